@@ -1,0 +1,90 @@
+#include "app/keys.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <GL/glut.h>
+
+#include "app/shell.h"
+#include "app/state.h"
+
+static void changed()
+{
+    glutIdleFunc(idle);
+}
+
+void keyboard(unsigned char key, int, int)
+{
+    switch (key) {
+    case 27:
+    case 'Q':
+    case 'q':
+        exit(0);
+    case 'W':
+    case 'w':
+        if (surface == 0) return;
+        surface = 0;
+        break;
+    case 'S':
+    case 's':
+        if (surface == 1) return;
+        surface = 1;
+        break;
+    case 'P':
+    case 'p':
+        prism = prism == 0 ? 1 : 0;
+        break;
+    case 'T':
+    case 't':
+        tree = tree == 0 ? 1 : 0;
+        break;
+    case 'A':
+    case 'a':
+        axis = axis == 0 ? 1 : 0;
+        break;
+    case '1':
+        if (gammacorr == 1) return;
+        gammacorr = 1;
+        break;
+    case '0':
+        if (gammacorr == 0) return;
+        gammacorr = 0;
+        break;
+    default:
+        return;
+    }
+    changed();
+}
+
+void specialkey(int key, int, int)
+{
+    switch (key) {
+    case GLUT_KEY_LEFT:
+    case GLUT_KEY_RIGHT: {
+        int n = key == GLUT_KEY_LEFT ? iph + 1 : iph - 1;
+        if (n > 359) n = iph - 359;
+        if (n < 0) n = iph + 359;
+        iph = n;
+        ph = deg2rad(iph);
+        cp = cos(ph);
+        sp = sin(ph);
+        break;
+    }
+    case GLUT_KEY_UP:
+    case GLUT_KEY_DOWN:
+        if (key == GLUT_KEY_UP) {
+            if (ith > 179) return;
+            ith = ith + 1;
+        } else {
+            if (ith <= 0) return;
+            ith = ith - 1;
+        }
+        th = deg2rad(ith);
+        ct = cos(th);
+        st = sin(th);
+        break;
+    default:
+        return;
+    }
+    changed();
+}

@@ -1,0 +1,44 @@
+// Colour conversion: components in [0, 1] to levels 0..255, on a linear
+// scale or, with gammacorr set, on a gamma curve that brightens dark values.
+#pragma once
+
+#include <cmath>
+
+#include "app/state.h"
+
+// Truncates v toward zero and clamps the result to 0..255 (a value that would
+// not fit an int is clamped before the conversion).
+inline int level_of(double v)
+{
+    if (v >= 256.0) return 255;
+    if (!(v > -1.0)) return 0;
+    return (int)v;
+}
+
+// Level of one component on the gamma curve: a close fit to c^(1/2.2), with a
+// straight toe up to 0.00174 where the root would be too steep.
+inline int gamma_level(double c)
+{
+    if (c <= 0.0) return 0;
+    if (c <= 0.00174) return level_of((32.0 * c) * 255.0);
+    double k = (1.0 - c) * 0.026 + 0.028 / (0.17 + c) + 0.001 / (0.0041 + c) + 0.975072;
+    return level_of((k * sqrt(c)) * 255.0);
+}
+
+inline int linear_level(double c)
+{
+    return level_of(c * 255.0);
+}
+
+inline void rgb(double r, double g, double b, int* ir, int* ig, int* ib)
+{
+    if (gammacorr == 1) {
+        *ir = gamma_level(r);
+        *ig = gamma_level(g);
+        *ib = gamma_level(b);
+    } else {
+        *ir = linear_level(r);
+        *ig = linear_level(g);
+        *ib = linear_level(b);
+    }
+}

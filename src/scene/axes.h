@@ -1,0 +1,12 @@
+// The axes (six spokes from the origin to the hexagon's corners at y = 0,
+// and a V-shaped mark at the tip of the value axis) and the grey value axis.
+#pragma once
+
+// Axes behind the solid: spokes and tip mark, always.
+void draw_axes_behind();
+// Axes in front: the tip mark when the top of the value axis faces the
+// viewer, the spokes when the bottom does; each piece decided whole.
+void draw_axes_front();
+// The value axis as a column of grey points whose depths are stored, so the
+// solid covers it only where it is nearer.
+void draw_grey_axis();

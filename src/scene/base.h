@@ -1,0 +1,4 @@
+// The black bottom face of the solid prism.
+#pragma once
+
+void draw_prism_base();

@@ -1,0 +1,41 @@
+#include "scene/frame.h"
+
+#include <GL/glut.h>
+
+#include "app/state.h"
+#include "raster/depth.h"
+#include "scene/axes.h"
+#include "scene/base.h"
+#include "scene/leaves.h"
+#include "scene/overlay.h"
+#include "scene/surfaces.h"
+
+int ngrid;
+double gstep;
+
+// Draws everything from the current view state, then ends the redisplay
+// cycle: removing the idle callback is the very last act.
+void display()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zclear();
+    if (axis == 1) draw_axes_behind();
+    if (surface == 0) draw_grey_axis();
+    draw_overlay();
+    if (surface == 1) {
+        ngrid = 200;
+        gstep = 0.005;
+    } else {
+        ngrid = 10;
+        gstep = 0.1;
+    }
+    glPointSize(1.0f);
+    glBegin(GL_POINTS);
+    if (tree == 0) draw_outer_surfaces();
+    if (tree == 1) draw_tree_leaves();
+    if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
+    glEnd();
+    if (axis == 1) draw_axes_front();
+    glFlush();
+    glutIdleFunc(NULL);
+}

@@ -1,0 +1,50 @@
+#include "scene/leaves.h"
+
+#include "app/state.h"
+#include "raster/depth.h"
+#include "scene/frame.h"
+#include "scene/sectors.h"
+
+// Rows of leaf k at the levels t = tstep * i, i = 0..nt, each crossing the
+// width fractions w = wstep * j, j = 1..nw, from the value axis outward. The
+// sample lies at F (1 - t) w + V t w, with V the leaf's corner and F its foot
+// (the apex for the hexcone, V itself for the prism); its colour has value t
+// and saturation w, the full channels formed as t w + t (1 - w).
+static void rows(int k, int nt, double tstep, int nw, double wstep)
+{
+    const int* hue = corner_hue[k];
+    double vx, vz;
+    corner(k, &vx, &vz);
+    int ix, iy;
+    double d, c[3];
+    for (int i = 0; i <= nt; i++) {
+        double t = tstep * i;
+        double u = 1.0 - t;
+        for (int j = 1; j <= nw; j++) {
+            double w = wstep * j;
+            double tw = t * w;
+            double x = vx * tw, z = vz * tw;
+            if (prism) {
+                double uw = u * w;
+                x = vx * uw + x;
+                z = vz * uw + z;
+            }
+            if (float* cell = zcell(x, t, z, &ix, &iy, &d)) {
+                double reduced = t * (1.0 - w);
+                double full = tw + reduced;
+                for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
+                zemit(cell, ix, iy, d, c[0], c[1], c[2]);
+            }
+        }
+    }
+}
+
+// Leaf by leaf: the main pass (401 fine levels by the grid's widths), and in
+// wireframe mode the ring pass (the grid's levels by 400 fine widths).
+void draw_tree_leaves()
+{
+    for (int k = 0; k < 6; k++) {
+        rows(k, 400, 0.0025, ngrid, gstep);
+        if (surface == 0) rows(k, ngrid, gstep, 400, 0.0025);
+    }
+}
