@@ -13,35 +13,75 @@ extern float zbuf[800][600];
 // Empties every cell of zbuf.
 void zclear();
 
+// level / 255.0 rounded to single precision, for every level, so that a
+// drawn sample costs no division.
+struct LevelTable {
+    float v[256];
+};
+constexpr LevelTable make_level_table()
+{
+    LevelTable t{};
+    for (int i = 0; i < 256; i++) t.v[i] = (float)(i / 255.0);
+    return t;
+}
+inline constexpr LevelTable level_table = make_level_table();
+
 // Sends a colour level triple as the current colour (alpha 0).
 inline void level_colour(int ir, int ig, int ib)
 {
-    glColor4f((float)(ir / 255.0), (float)(ig / 255.0), (float)(ib / 255.0), 0.0f);
+    glColor4f(level_table.v[ir], level_table.v[ig], level_table.v[ib], 0.0f);
 }
 
-// Projects (x, y, z) and returns its cell of zbuf if the pixel lies on the
-// raster and the sample is strictly nearer than what the cell holds, else
-// null; *d receives the depth. The pixel row and the depth share x*sp + z*cp,
-// formed once: the results are bit-identical to proj() and getz().
-inline float* zcell(double x, double y, double z, int* ix, int* iy, double* d)
+// The projection constants of the current view. A sampling loop takes a copy
+// so that they stay in registers across the graphics calls.
+struct Eye {
+    double sp, cp, st, ct, scale, xc, yc;
+};
+inline Eye eye()
 {
-    double b = x * sp + z * cp;
-    *ix = (int)(((double)ixc + (x * cp - z * sp) * scale) + 0.5);
-    *iy = (int)(((double)iyc - (y * st - b * ct) * scale) + 0.5);
-    if ((unsigned)*ix > 799u || (unsigned)*iy > 599u) return nullptr;
-    *d = y * ct + b * st;
-    float* cell = &zbuf[*ix][*iy];
-    return *d > (double)*cell ? cell : nullptr;
+    return Eye{sp, cp, st, ct, scale, (double)ixc, (double)iyc};
 }
 
-// Draws a sample that zcell() accepted: its colour, its pixel, its depth.
-inline void zemit(float* cell, int ix, int iy, double d, double r, double g, double b)
+// Depth test without a branch on its outcome: projects (x, y, z), keeps the
+// nearer depth in its cell and tells whether the sample is to be drawn. A
+// sampling loop collects the drawn samples of a row this way and sends them
+// afterwards in the same order (zdraw), which spares the processor a guess
+// at every sample. Samples off the raster are dropped and touch no cell.
+inline bool ztest(const Eye& e, double x, double y, double z, int* ix, int* iy)
+{
+    double b = x * e.sp + z * e.cp;
+    *ix = (int)((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
+    *iy = (int)((e.yc - (y * e.st - b * e.ct) * e.scale) + 0.5);
+    if ((unsigned)*ix > 799u || (unsigned)*iy > 599u) return false;
+    double d = y * e.ct + b * e.st;
+    float* cell = &zbuf[*ix][*iy];
+    float old = *cell, fd = (float)d;
+    // Rounding keeps order, so the nearer of the two as floats is exactly
+    // what a drawn sample stores, and a dropped one leaves the cell as it is.
+    *cell = old < fd ? fd : old;
+    return d > (double)old;
+}
+
+// The samples of one row of a surface that passed ztest(), in drawing order:
+// their pixels and their index along the row.
+struct Row {
+    int n;
+    int ix[401], iy[401], j[401];
+};
+
+inline void row_test(Row* r, const Eye& e, int j, double x, double y, double z)
+{
+    r->j[r->n] = j;
+    r->n += ztest(e, x, y, z, &r->ix[r->n], &r->iy[r->n]);
+}
+
+// Sends a sample that ztest() accepted: its colour and its pixel.
+inline void zdraw(int ix, int iy, double r, double g, double b)
 {
     int ir, ig, ib;
     rgb(r, g, b, &ir, &ig, &ib);
     level_colour(ir, ig, ib);
     glVertex2i(ix, iy);
-    *cell = (float)d;
 }
 
 // Plots (x, y, z) in colour (r, g, b) if it is strictly nearer than what its
@@ -50,14 +90,12 @@ inline void zemit(float* cell, int ix, int iy, double d, double r, double g, dou
 inline void zpoint(double x, double y, double z, double r, double g, double b)
 {
     int ix, iy;
-    double d;
-    if (float* cell = zcell(x, y, z, &ix, &iy, &d)) zemit(cell, ix, iy, d, r, g, b);
+    if (ztest(eye(), x, y, z, &ix, &iy)) zdraw(ix, iy, r, g, b);
 }
 
-// zemit() for a black sample: black is level 0 on both colour paths.
-inline void zemit_black(float* cell, int ix, int iy, double d)
+// zdraw() for a black sample: black is level 0 on both colour paths.
+inline void zdraw_black(int ix, int iy)
 {
     glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
     glVertex2i(ix, iy);
-    *cell = (float)d;
 }

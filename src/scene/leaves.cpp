@@ -9,17 +9,19 @@
 // width fractions w = wstep * j, j = 1..nw, from the value axis outward. The
 // sample lies at F (1 - t) w + V t w, with V the leaf's corner and F its foot
 // (the apex for the hexcone, V itself for the prism); its colour has value t
-// and saturation w, the full channels formed as t w + t (1 - w).
+// and saturation w, the full channels formed as t w + t (1 - w). Each row is
+// depth-tested first and its drawn samples sent afterwards, in order.
 static void rows(int k, int nt, double tstep, int nw, double wstep)
 {
     const int* hue = corner_hue[k];
     double vx, vz;
     corner(k, &vx, &vz);
-    int ix, iy;
-    double d, c[3];
+    const Eye e = eye();
+    Row row;
     for (int i = 0; i <= nt; i++) {
         double t = tstep * i;
         double u = 1.0 - t;
+        row.n = 0;
         for (int j = 1; j <= nw; j++) {
             double w = wstep * j;
             double tw = t * w;
@@ -29,12 +31,15 @@ static void rows(int k, int nt, double tstep, int nw, double wstep)
                 x = vx * uw + x;
                 z = vz * uw + z;
             }
-            if (float* cell = zcell(x, t, z, &ix, &iy, &d)) {
-                double reduced = t * (1.0 - w);
-                double full = tw + reduced;
-                for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
-                zemit(cell, ix, iy, d, c[0], c[1], c[2]);
-            }
+            row_test(&row, e, j, x, t, z);
+        }
+        for (int h = 0; h < row.n; h++) {
+            double w = wstep * row.j[h];
+            double reduced = t * (1.0 - w);
+            double full = t * w + reduced;
+            double c[3];
+            for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
+            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
         }
     }
 }

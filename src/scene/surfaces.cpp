@@ -8,36 +8,41 @@
 // Rows of sector k at the levels t = tstep * i, i = 0..nt, each row crossing
 // the n hue fractions of the edge table: first the top face (saturation t,
 // value 1), then the side wall (saturation 1, value t) at the same t.
-// Colours are formed only for samples that pass the depth test.
+// Each row is depth-tested first; its drawn samples are then sent in order,
+// their colours formed only for them.
 static void rows(int k, int nt, double tstep, int n)
 {
     const SectorColours& sc = sector_colours[k];
-    int ix, iy;
-    double d, c[3];
+    const Eye e = eye();
+    Row row;
+    double c[3];
     for (int i = 0; i <= nt; i++) {
         double t = tstep * i;
         double u = 1.0 - t;
-        for (int j = 1; j <= n; j++) {
-            double x = edge_x[j] * t, z = edge_z[j] * t;
-            if (float* cell = zcell(x, 1.0, z, &ix, &iy, &d)) {
-                c[sc.full] = 1.0;
-                c[sc.reduced] = u;
-                c[sc.varying] = edge_p[j] * u + edge_q[j];
-                zemit(cell, ix, iy, d, c[0], c[1], c[2]);
-            }
+
+        row.n = 0;
+        for (int j = 1; j <= n; j++) row_test(&row, e, j, edge_x[j] * t, 1.0, edge_z[j] * t);
+        for (int h = 0; h < row.n; h++) {
+            int j = row.j[h];
+            c[sc.full] = 1.0;
+            c[sc.reduced] = u;
+            c[sc.varying] = edge_p[j] * u + edge_q[j];
+            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
         }
-        for (int j = 1; j <= n; j++) {
-            double x = edge_x[j] * t, z = edge_z[j] * t;
-            if (prism) {
-                x = x + edge_x[j] * u;
-                z = z + edge_z[j] * u;
-            }
-            if (float* cell = zcell(x, t, z, &ix, &iy, &d)) {
-                c[sc.full] = t;
-                c[sc.reduced] = 0.0;
-                c[sc.varying] = edge_q[j] * t;
-                zemit(cell, ix, iy, d, c[0], c[1], c[2]);
-            }
+
+        row.n = 0;
+        if (prism) {
+            for (int j = 1; j <= n; j++)
+                row_test(&row, e, j, edge_x[j] * t + edge_x[j] * u, t, edge_z[j] * t + edge_z[j] * u);
+        } else {
+            for (int j = 1; j <= n; j++) row_test(&row, e, j, edge_x[j] * t, t, edge_z[j] * t);
+        }
+        for (int h = 0; h < row.n; h++) {
+            int j = row.j[h];
+            c[sc.full] = t;
+            c[sc.reduced] = 0.0;
+            c[sc.varying] = edge_q[j] * t;
+            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
         }
     }
 }

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs the Debian packages the viewer needs to build, run and be tested.
+# Usage: scripts/setup.sh [run|test]   (default: test, which needs everything)
+# Does nothing when every package is already there.
+set -e
+what="${1:-test}"
+build="g++ cmake make freeglut3-dev libgl-dev"
+runtime="libgl1-mesa-dri"
+tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils"
+case "$what" in
+  run) want="$build $runtime" ;;
+  test) want="$build $runtime $tests" ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $want; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo="sudo"
+else
+  echo "These packages are missing:$missing" >&2
+  echo "Install them as root (apt-get install$missing), or run this again as root." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends $missing
