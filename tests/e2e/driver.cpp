@@ -403,6 +403,15 @@ char Viewer::run_state() const
     return st == 'Z' || st == 'X' ? 0 : st;
 }
 
+long Viewer::wakeups() const
+{
+    std::istringstream in(slurp("/proc/" + std::to_string(pid_) + "/status"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 24, "voluntary_ctxt_switches:") == 0) return atol(line.c_str() + 24);
+    return -1;
+}
+
 void Viewer::press(const std::vector<Key>& keys)
 {
     Display* d = x_.dpy();
@@ -501,6 +510,9 @@ bool Viewer::settle(uint64_t min_frames, Image* out, std::string* why, double ti
     // Settled: five samples 100 ms apart with the same picture, frame count
     // and CPU time, the program asleep at each of them.
     const int needed = 4;
+    // Keys typed in one burst are drawn in a handful of frames; a program that
+    // keeps drawing on its own would otherwise only be caught by the timeout.
+    const uint64_t runaway = min_frames + 60;
     Image prev;
     uint64_t prev_frames = 0;
     long prev_ticks = -1;
@@ -513,6 +525,10 @@ bool Viewer::settle(uint64_t min_frames, Image* out, std::string* why, double ti
         Image cur = capture();
         if (s == 0) {
             *why = "the viewer ended while waiting for the picture to settle";
+            return false;
+        }
+        if (f > runaway) {
+            *why = "the viewer keeps drawing frames on its own (" + std::to_string(f) + " so far)";
             return false;
         }
         bool same = !prev.rgb.empty() && cur == prev && f == prev_frames && t == prev_ticks;

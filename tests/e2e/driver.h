@@ -90,6 +90,9 @@ public:
     uint64_t frames() const;  // glFlush calls so far
     long cpu_ticks() const;   // user + system time of the process, clock ticks
     char run_state() const;   // 'R', 'S', ... of the main thread; 0 once gone
+    // How often the main thread has gone to sleep of its own accord: grows
+    // once the program has woken up for an event and handled it.
+    long wakeups() const;
 
     // Gives the window the input focus and types the keys, as fast as the
     // server takes them.
@@ -106,8 +109,9 @@ public:
     // Waits until at least min_frames frames have been drawn and then until
     // the picture, the frame count and the process's CPU time stay the same
     // over several samples while the program sleeps. Bounded by timeout
-    // seconds; on failure *why describes what kept moving.
-    bool settle(uint64_t min_frames, Image* out, std::string* why, double timeout = 120);
+    // seconds, and by a number of frames beyond min_frames (a program that
+    // redraws without end fails early); on failure *why says what kept moving.
+    bool settle(uint64_t min_frames, Image* out, std::string* why, double timeout = 90);
 
     // Waits (bounded) for the process to end; *status is the waitpid status.
     bool wait_exit(double timeout, int* status);

@@ -1,2 +1,563 @@
+// The real viewer in a private Xvfb, driven by XTest key events and read back
+// through the window's pixels. Pictures are compared with the frames that the
+// recording canvas draws for the same view (tests/tools/render_view.cpp).
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
 #include <gtest/gtest.h>
-TEST(Placeholder, X) {}
+
+#include "driver.h"
+
+using e2e::Image;
+using e2e::Rgb;
+
+namespace {
+
+const std::string kViewer = VIEWER_BIN;
+const std::string kRenderView = RENDER_VIEW_BIN;
+const std::string kOutDir = E2E_OUT_DIR;
+
+constexpr int W = 800, H = 600;
+const Rgb kBackground{80, 80, 80};  // the clear colour, 0.3125 of full scale
+const Rgb kTextColour{204, 204, 204};
+
+// The overlay: seven lines at x = 0 in the 9 x 15 bitmap font, whose glyphs
+// reach 11 rows above the baseline and 3 below it.
+constexpr int kCharW = 9, kAbove = 11, kBelow = 3;
+struct TextLine {
+    int baseline;
+    int chars;
+};
+const TextLine kLines[] = {
+    {15, 23},   // [W/S]:Wireframe/Surface
+    {30, 19},   // [P]:  Pyramid/Prism
+    {45, 16},   // [T]:  Tree/Solid
+    {60, 20},   // [A]:  show/hide Axes
+    {75, 29},   // [1/0]:gamma correction ON/OFF
+    {105, 7},   // th=%3d + degree sign
+    {120, 7},   // ph=%3d + degree sign
+};
+constexpr int kThLine = 5, kPhLine = 6;
+// The box the text may occupy: one character cell wider than the longest
+// line, and down to the last line's descenders plus a little slack.
+constexpr int kBoxW = 30 * kCharW, kBoxH = 120 + kBelow + 3;
+bool in_box(int x, int y) { return x < kBoxW && y < kBoxH; }
+
+// ------------------------------------------------------------- the X server
+
+e2e::XServer* g_server;
+
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        mkdir(kOutDir.c_str(), 0755);
+        std::string why;
+        g_server = new e2e::XServer;
+        if (!g_server->start(kOutDir + "/xvfb-" + std::to_string(getpid()) + ".log", &why)) {
+            delete g_server;
+            g_server = nullptr;
+            FAIL() << why;
+        }
+    }
+    void TearDown() override
+    {
+        delete g_server;  // stops Xvfb
+        g_server = nullptr;
+    }
+};
+[[maybe_unused]] const auto* const g_env = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+// ------------------------------------------------------------------- views
+
+// A pixel whose colour follows from the drawing rules alone, worked out by
+// hand: it pins the picture independently of the renderer's own code.
+struct Anchor {
+    int x, y;
+    Rgb colour;
+};
+
+struct View {
+    explicit View(const char* n) : name(n) {}
+    const char* name;
+    int surface = 1, prism = 0, tree = 0, axis = 0, gammacorr = 0;
+    int ith = 75, iph = 0;
+    std::vector<Anchor> anchors;
+
+    std::string state() const
+    {
+        std::ostringstream o;
+        o << "surface=" << surface << " prism=" << prism << " tree=" << tree << " axis=" << axis
+          << " gammacorr=" << gammacorr << " ith=" << ith << " iph=" << iph;
+        return o.str();
+    }
+    // The keys that lead from the start-up view to this one.
+    std::string keys() const
+    {
+        std::ostringstream o;
+        if (!surface) o << "w ";
+        if (prism) o << "p ";
+        if (tree) o << "t ";
+        if (axis) o << "a ";
+        if (gammacorr) o << "1 ";
+        if (ith > 75) o << "Up*" << ith - 75 << " ";
+        if (ith < 75) o << "Down*" << 75 - ith << " ";
+        if (iph > 0 && iph <= 180) o << "Left*" << iph;
+        if (iph > 180) o << "Right*" << 360 - iph;
+        return o.str();
+    }
+};
+
+View view(const char* name) { return View(name); }
+void PrintTo(const View& v, std::ostream* os) { *os << v.state(); }
+
+std::string sanitize(std::string s)
+{
+    for (char& c : s)
+        if (c == '/' || c == ' ') c = '_';
+    return s;
+}
+
+std::string rgb_text(Rgb c)
+{
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+// ------------------------------------------------------------ the fixture
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(g_server, nullptr) << "no X server";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = kOutDir + "/" + sanitize(std::string(info->test_suite_name()) + "." + info->name());
+        mkdir(dir_.c_str(), 0755);
+        for (const char* f : {"actual.ppm", "expected.ppm", "diff.ppm"}) unlink((dir_ + "/" + f).c_str());
+        viewer_ = std::make_unique<e2e::Viewer>(*g_server);
+        std::string why;
+        ASSERT_TRUE(viewer_->start(kViewer, FRAME_COUNTER_LIB, dir_, &why)) << why;
+        ASSERT_TRUE(viewer_->settle(1, &initial_, &why)) << "first frame: " << why;
+    }
+    void TearDown() override { viewer_.reset(); }
+
+    // Types keys that change the view and waits for the new picture.
+    ::testing::AssertionResult type_and_settle(const std::string& keys, Image* out)
+    {
+        uint64_t before = viewer_->frames();
+        if (!viewer_->press(keys)) return ::testing::AssertionFailure() << "bad keys " << keys;
+        std::string why;
+        if (!viewer_->settle(before + 1, out, &why))
+            return ::testing::AssertionFailure() << "after keys \"" << keys << "\": " << why;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The canvas's frame for a view state, from the render-view tool.
+    ::testing::AssertionResult expected_picture(const std::string& state, Image* out)
+    {
+        std::string path = dir_ + "/expected.ppm";
+        int rc = e2e::run({kRenderView, state, path});
+        if (rc != 0) return ::testing::AssertionFailure() << "render-view \"" << state << "\" exited with " << rc;
+        if (!e2e::read_ppm(path, out) || out->w != W || out->h != H)
+            return ::testing::AssertionFailure() << "render-view wrote no 800 x 600 picture to " << path;
+        return ::testing::AssertionSuccess();
+    }
+
+    // Pixel for pixel outside the overlay box, over the expected picture's
+    // size. On a mismatch the actual, expected and diff pictures are left in
+    // the test's folder; the diff shows differing pixels in magenta on a
+    // dimmed copy of the expected picture.
+    ::testing::AssertionResult same_outside_box(const Image& actual, const Image& expected)
+    {
+        long differing = 0;
+        int fx = -1, fy = -1;
+        Image diff = expected;
+        for (int y = 0; y < expected.h; y++)
+            for (int x = 0; x < expected.w; x++) {
+                Rgb e = expected.at(x, y);
+                bool bad = !in_box(x, y) && actual.at(x, y) != e;
+                if (bad && differing++ == 0) fx = x, fy = y;
+                diff.set(x, y, bad ? Rgb{255, 0, 255} : Rgb{uint8_t(e.r / 3), uint8_t(e.g / 3), uint8_t(e.b / 3)});
+            }
+        if (differing == 0) return ::testing::AssertionSuccess();
+        e2e::write_ppm(dir_ + "/actual.ppm", actual);
+        e2e::write_ppm(dir_ + "/expected.ppm", expected);
+        e2e::write_ppm(dir_ + "/diff.ppm", diff);
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ outside the text box, the first at (" << fx << ", " << fy
+               << "): window " << rgb_text(actual.at(fx, fy)) << ", canvas " << rgb_text(expected.at(fx, fy))
+               << ". Pictures: " << dir_ << "/{actual,expected,diff}.ppm"
+               << " (scripts/ppm2png.py converts them)";
+    }
+
+    std::string dir_;
+    std::unique_ptr<e2e::Viewer> viewer_;
+    Image initial_;
+};
+
+// Rows of one text line's character cells.
+int line_top(const TextLine& l) { return l.baseline - kAbove; }
+int line_bottom(const TextLine& l) { return l.baseline + kBelow; }
+
+// The text box holds only background and text pixels; every line has text,
+// starting in its first character cell and ending within its length; there
+// is no text between or below the lines (the row at y = 90 stays empty).
+::testing::AssertionResult overlay_ok(const Image& img)
+{
+    int line_of_row[kBoxH];
+    std::fill(std::begin(line_of_row), std::end(line_of_row), -1);
+    for (int i = 0; i < 7; i++)
+        for (int y = line_top(kLines[i]); y <= line_bottom(kLines[i]); y++) line_of_row[y] = i;
+    int left[7], right[7];
+    std::fill(std::begin(left), std::end(left), kBoxW);
+    std::fill(std::begin(right), std::end(right), -1);
+    for (int y = 0; y < kBoxH; y++)
+        for (int x = 0; x < kBoxW; x++) {
+            Rgb c = img.at(x, y);
+            if (c == kBackground) continue;
+            if (c != kTextColour)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") in the text box is "
+                                                     << rgb_text(c) << ", neither background nor text";
+            int i = line_of_row[y];
+            if (i < 0)
+                return ::testing::AssertionFailure() << "text pixel at (" << x << ", " << y
+                                                     << ") outside the seven lines";
+            left[i] = std::min(left[i], x);
+            right[i] = std::max(right[i], x);
+        }
+    for (int i = 0; i < 7; i++) {
+        if (right[i] < 0)
+            return ::testing::AssertionFailure() << "no text on the line at y = " << kLines[i].baseline;
+        if (left[i] >= kCharW || right[i] >= kLines[i].chars * kCharW)
+            return ::testing::AssertionFailure()
+                   << "the line at y = " << kLines[i].baseline << " spans columns " << left[i] << ".." << right[i]
+                   << ", not " << kLines[i].chars << " characters from column 0";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Pixels of the character cells of one line (the whole box width).
+Image line_pixels(const Image& img, int line)
+{
+    Image out;
+    out.w = kBoxW;
+    out.h = line_bottom(kLines[line]) - line_top(kLines[line]) + 1;
+    out.rgb.resize(size_t(out.w) * out.h * 3);
+    for (int y = 0; y < out.h; y++)
+        for (int x = 0; x < out.w; x++) out.set(x, y, img.at(x, line_top(kLines[line]) + y));
+    return out;
+}
+
+// Character cells (0-based) in which two renderings of a line differ.
+std::vector<int> differing_cells(const Image& a, const Image& b)
+{
+    std::vector<int> cells;
+    for (int c = 0; c * kCharW < a.w; c++) {
+        bool differs = false;
+        for (int y = 0; y < a.h && !differs; y++)
+            for (int x = c * kCharW; x < (c + 1) * kCharW && !differs; x++) differs = a.at(x, y) != b.at(x, y);
+        if (differs) cells.push_back(c);
+    }
+    return cells;
+}
+
+// ---------------------------------------------------------------- pictures
+
+class PictureTest : public ViewerTest, public ::testing::WithParamInterface<View> {};
+
+TEST_P(PictureTest, WindowShowsTheCanvasFrame)
+{
+    const View& v = GetParam();
+    Image actual = initial_;
+    std::string keys = v.keys();
+    if (!keys.empty()) {
+        ASSERT_TRUE(type_and_settle(keys, &actual));
+    }
+    ASSERT_EQ(actual.w, W);
+    ASSERT_EQ(actual.h, H);
+    Image expected;
+    ASSERT_TRUE(expected_picture(v.state(), &expected));
+    EXPECT_TRUE(same_outside_box(actual, expected)) << v.state();
+    EXPECT_TRUE(overlay_ok(actual)) << v.state();
+    std::vector<Anchor> anchors = v.anchors;
+    for (int corner : {0, 1, 2}) anchors.push_back({corner == 1 ? 0 : W - 1, corner == 0 ? 0 : H - 1, kBackground});
+    for (const Anchor& a : anchors)
+        EXPECT_EQ(rgb_text(actual.at(a.x, a.y)), rgb_text(a.colour)) << "pixel (" << a.x << ", " << a.y << ")";
+}
+
+// Worked out by hand for the views below:
+// - Seen from straight above (ith 0), the top face lies flat at depth 1 for
+//   every sample, so the first sample drawn on a pixel keeps it. The centre
+//   (500, 440) is the white centre of the top face. Pixels (650, 440) and
+//   (350, 440) are first reached by the rim row at saturation 0.9975 on the
+//   red (V0) and cyan (V3) corners: the weak channel 0.0025 is level 0 on the
+//   linear scale and 16 on the gamma curve, full channels 255 or 254.
+// - Wireframe at the start view: the grey value axis is drawn first and keeps
+//   the pyramid's apex pixel (500, 440) at equal depth, with level 1.
+// - Axes at the start view: the tip (0, 1.05, 0) projects to (500, 136); its
+//   mark runs from (497, 132) and (503, 132) to (500, 140) and is drawn again
+//   after the solid, in the axis colour 0.005 (level 1).
+const Rgb kWhite{255, 255, 255}, kAxis{1, 1, 1};
+const std::vector<Anchor> kFromAbove{{500, 440, kWhite}, {650, 440, {255, 0, 0}}, {350, 440, {0, 255, 255}}};
+const std::vector<Anchor> kFromAboveGamma{
+    {500, 440, {254, 254, 254}}, {650, 440, {254, 16, 16}}, {350, 440, {16, 254, 254}}};
+const std::vector<Anchor> kGreyAxisFoot{{500, 440, {1, 1, 1}}};
+const std::vector<Anchor> kTipMark{{497, 132, kAxis}, {503, 132, kAxis}, {500, 140, kAxis}};
+
+View with(const char* name, std::initializer_list<std::pair<const char*, int>> settings,
+          std::vector<Anchor> anchors = {})
+{
+    View v(name);
+    v.anchors = anchors;
+    for (auto& s : settings) {
+        std::string k = s.first;
+        int* f = k == "surface" ? &v.surface : k == "prism" ? &v.prism : k == "tree" ? &v.tree
+               : k == "axis" ? &v.axis : k == "gammacorr" ? &v.gammacorr : k == "ith" ? &v.ith : &v.iph;
+        *f = s.second;
+    }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, PictureTest,
+    ::testing::Values(
+        view("start"),
+        with("wireframe", {{"surface", 0}}, kGreyAxisFoot),
+        with("prism", {{"prism", 1}}),
+        with("tree", {{"tree", 1}}),
+        with("axes", {{"axis", 1}}, kTipMark),
+        with("gamma", {{"gammacorr", 1}}),
+        with("from_above", {{"ith", 0}}, kFromAbove),
+        with("gamma_from_above", {{"gammacorr", 1}, {"ith", 0}}, kFromAboveGamma),
+        with("level", {{"ith", 90}}),
+        with("just_below_level", {{"ith", 91}}),
+        with("from_below", {{"ith", 180}}),
+        with("turned_right_once", {{"iph", 359}}),
+        with("turned_half_way", {{"iph", 180}}),
+        with("prism_surface_from_below", {{"prism", 1}, {"axis", 1}, {"ith", 135}, {"iph", 20}}),
+        with("wire_prism_axes_gamma_level", {{"surface", 0}, {"prism", 1}, {"axis", 1}, {"gammacorr", 1}, {"ith", 90}, {"iph", 359}}),
+        with("wire_tree_axes_below", {{"surface", 0}, {"tree", 1}, {"axis", 1}, {"ith", 91}, {"iph", 45}}),
+        with("tree_prism_gamma", {{"tree", 1}, {"prism", 1}, {"gammacorr", 1}, {"ith", 30}, {"iph", 300}}),
+        with("wire_axes_from_above", {{"surface", 0}, {"axis", 1}, {"ith", 0}}),
+        with("axes_gamma_from_below_turned", {{"axis", 1}, {"gammacorr", 1}, {"ith", 180}, {"iph", 180}}),
+        with("wire_prism_gamma_below", {{"surface", 0}, {"prism", 1}, {"gammacorr", 1}, {"ith", 120}, {"iph", 200}})),
+    [](const ::testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------------------- overlay
+
+// The key lines never change; an angle line changes in its number's cell
+// alone when its angle moves, and comes back when the angle does.
+TEST_F(ViewerTest, OverlayAngleLinesFollowTheAngles)
+{
+    ASSERT_TRUE(overlay_ok(initial_));
+    Image up, left, back;
+    ASSERT_TRUE(type_and_settle("Up", &up));          // th 75 -> 76
+    ASSERT_TRUE(type_and_settle("Left", &left));      // ph 0 -> 1
+    ASSERT_TRUE(type_and_settle("Down Right", &back)); // back to the start
+    for (const Image* img : {&up, &left, &back}) EXPECT_TRUE(overlay_ok(*img));
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(line_pixels(up, i), line_pixels(initial_, i)) << "key line " << i;
+        EXPECT_EQ(line_pixels(left, i), line_pixels(initial_, i)) << "key line " << i;
+    }
+    // "th= 75°" -> "th= 76°" and "ph=  0°" -> "ph=  1°": the sixth character.
+    EXPECT_EQ(differing_cells(line_pixels(up, kThLine), line_pixels(initial_, kThLine)), std::vector<int>{5});
+    EXPECT_EQ(line_pixels(up, kPhLine), line_pixels(initial_, kPhLine));
+    EXPECT_EQ(line_pixels(left, kThLine), line_pixels(up, kThLine));
+    EXPECT_EQ(differing_cells(line_pixels(left, kPhLine), line_pixels(up, kPhLine)), std::vector<int>{5});
+    EXPECT_EQ(crop(back, kBoxW, kBoxH), crop(initial_, kBoxW, kBoxH)) << "the box differs after returning to the start";
+    EXPECT_EQ(back, initial_) << "the whole window differs after returning to the start";
+}
+
+// ------------------------------------------------------ window and quitting
+
+TEST_F(ViewerTest, OneTitledWindowOf800x600At100x100)
+{
+    Display* d = g_server->dpy();
+    Window root = DefaultRootWindow(d), child;
+    int x, y;
+    XTranslateCoordinates(d, viewer_->window(), root, 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 100);
+    int w, h;
+    viewer_->window_size(&w, &h);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(d, viewer_->window(), &name) && name);
+    EXPECT_STREQ(name, "HSV color model");
+    XFree(name);
+}
+
+const char kHelp[] =
+    "HSV color model\n"
+    "[arrows]: change viewpoint\n"
+    "[W/S]: Wireframe/Surface\n"
+    "[P]:   Pyramid/Prism\n"
+    "[T]:   Tree/Solid\n"
+    "[A]:   show/hide Axes\n"
+    "[1/0]: gamma correction ON/OFF\n"
+    "[ESC]: quit\n";
+
+struct Quit {
+    const char* name;
+    const char* keys;  // nullptr: close the window as a window manager does
+};
+
+void PrintTo(const Quit& q, std::ostream* os) { *os << (q.keys ? q.keys : "WM_DELETE_WINDOW"); }
+
+class QuitTest : public ViewerTest, public ::testing::WithParamInterface<Quit> {};
+
+// The process ends with status 0 without drawing another frame, having
+// written the help text, 172 bytes exactly, to stderr and nothing to stdout.
+TEST_P(QuitTest, EndsWithStatusZero)
+{
+    uint64_t frames = viewer_->frames();
+    if (GetParam().keys)
+        ASSERT_TRUE(viewer_->press(GetParam().keys));
+    else
+        viewer_->send_delete_window();
+    int status = 0;
+    ASSERT_TRUE(viewer_->wait_exit(60, &status)) << "still running 60 s later";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(viewer_->frames(), frames) << "a frame was drawn on the way out";
+    ASSERT_EQ(sizeof kHelp - 1, 172u);
+    EXPECT_EQ(viewer_->read_stderr(), kHelp);
+    EXPECT_EQ(viewer_->read_stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitTest,
+                         ::testing::Values(Quit{"Esc", "Esc"}, Quit{"q", "q"}, Quit{"Q", "Q"},
+                                           Quit{"close_window", nullptr}),
+                         [](const ::testing::TestParamInfo<Quit>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------ drawing on demand
+
+// Watches the viewer for a while: no frame, no change of the picture.
+::testing::AssertionResult stays_unchanged(e2e::Viewer& v, const Image& picture, double seconds)
+{
+    uint64_t frames = v.frames();
+    double end = e2e::now() + seconds;
+    while (e2e::now() < end) {
+        usleep(100000);
+        if (v.frames() != frames)
+            return ::testing::AssertionFailure() << v.frames() - frames << " frame(s) drawn";
+    }
+    if (v.capture() != picture) return ::testing::AssertionFailure() << "the picture changed";
+    return ::testing::AssertionSuccess();
+}
+
+struct NoChange {
+    const char* name;
+    const char* setup;  // keys that lead to the state (may be empty)
+    const char* key;    // a key that changes nothing there
+};
+
+void PrintTo(const NoChange& n, std::ostream* os) { *os << "\"" << n.setup << "\" then " << n.key; }
+
+class NoChangeTest : public ViewerTest, public ::testing::WithParamInterface<NoChange> {};
+
+// The key is read (the program wakes and sleeps again) and draws nothing;
+// a real change afterwards draws exactly one frame.
+TEST_P(NoChangeTest, DrawsNoFrame)
+{
+    const NoChange& p = GetParam();
+    Image before = initial_;
+    if (*p.setup) {
+        ASSERT_TRUE(type_and_settle(p.setup, &before));
+    }
+    uint64_t frames = viewer_->frames();
+    long wakeups = viewer_->wakeups();
+    ASSERT_TRUE(viewer_->press(p.key));
+    double end = e2e::now() + 60;
+    while (viewer_->wakeups() == wakeups && e2e::now() < end) usleep(20000);
+    ASSERT_GT(viewer_->wakeups(), wakeups) << "the viewer never woke up for the key";
+    EXPECT_TRUE(stays_unchanged(*viewer_, before, 1.5)) << "after " << p.key;
+    Image after;
+    ASSERT_TRUE(type_and_settle("a", &after));
+    EXPECT_EQ(viewer_->frames(), frames + 1) << "one change, one frame";
+    EXPECT_NE(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NoChangeTest,
+    ::testing::Values(NoChange{"unbound_x", "", "x"}, NoChange{"S_in_surface_mode", "", "S"},
+                      NoChange{"W_in_wireframe_mode", "w", "W"}, NoChange{"0_with_gamma_off", "", "0"},
+                      NoChange{"1_with_gamma_on", "1", "1"}, NoChange{"Down_at_0", "Down*75", "Down"},
+                      NoChange{"Up_at_180", "Up*105", "Up"}),
+    [](const ::testing::TestParamInfo<NoChange>& info) { return std::string(info.param.name); });
+
+// While nothing changes the process sleeps: no CPU time over a few seconds,
+// after the first frame and after a change alike.
+TEST_F(ViewerTest, UsesNoCpuWhileNothingChanges)
+{
+    auto idle_ticks = [&] {
+        long t0 = viewer_->cpu_ticks();
+        uint64_t f0 = viewer_->frames();
+        usleep(2500000);
+        EXPECT_EQ(viewer_->frames(), f0);
+        return viewer_->cpu_ticks() - t0;
+    };
+    EXPECT_LE(idle_ticks(), 2) << "CPU ticks used in 2.5 s after the first frame";
+    Image wire;
+    ASSERT_TRUE(type_and_settle("w", &wire));
+    EXPECT_LE(idle_ticks(), 2) << "CPU ticks used in 2.5 s after a change";
+}
+
+// Fifty arrow presses at once: the changes are not drawn one frame each, and
+// the last frame shows all of them.
+TEST_F(ViewerTest, BurstOfArrowsDrawsFewerFramesThanPresses)
+{
+    uint64_t frames = viewer_->frames();
+    Image after;
+    ASSERT_TRUE(type_and_settle("Left*50", &after));
+    EXPECT_LT(viewer_->frames() - frames, 50u);
+    View v("turned");
+    v.iph = 50;
+    Image expected;
+    ASSERT_TRUE(expected_picture(v.state(), &expected));
+    EXPECT_TRUE(same_outside_box(after, expected));
+    EXPECT_TRUE(overlay_ok(after));
+    EXPECT_EQ(line_pixels(after, kThLine), line_pixels(initial_, kThLine));
+    EXPECT_NE(line_pixels(after, kPhLine), line_pixels(initial_, kPhLine));
+}
+
+// --------------------------------------------------------------- resizing
+
+// The picture keeps its place and size: a larger window shows the clear
+// colour beyond 800 x 600, a smaller one the top-left part.
+TEST_F(ViewerTest, ResizeNeitherMovesNorScalesThePicture)
+{
+    auto resize_and_settle = [&](int w, int h, Image* out) {
+        uint64_t frames = viewer_->frames();
+        viewer_->resize(w, h);
+        std::string why;
+        bool ok = viewer_->settle(frames + 1, out, &why);
+        EXPECT_TRUE(ok) << "resize to " << w << " x " << h << ": " << why;
+        EXPECT_EQ(out->w, w);
+        EXPECT_EQ(out->h, h);
+        return ok && out->w == w && out->h == h;
+    };
+    Image big, small, back;
+    ASSERT_TRUE(resize_and_settle(1000, 800, &big));
+    EXPECT_EQ(crop(big, W, H), initial_) << "the 800 x 600 part of the enlarged window";
+    long beyond = 0;
+    for (int y = 0; y < big.h; y++)
+        for (int x = 0; x < big.w; x++)
+            if ((x >= W || y >= H) && big.at(x, y) != kBackground) beyond++;
+    EXPECT_EQ(beyond, 0) << "pixels beyond 800 x 600 that are not the clear colour";
+
+    ASSERT_TRUE(resize_and_settle(400, 300, &small));
+    EXPECT_EQ(small, crop(initial_, 400, 300)) << "the shrunk window is not the top-left part";
+
+    ASSERT_TRUE(resize_and_settle(W, H, &back));
+    EXPECT_EQ(back, initial_) << "the picture is not restored at 800 x 600";
+}
+
+}  // namespace
