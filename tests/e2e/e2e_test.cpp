@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -289,6 +290,8 @@ TEST_P(PictureTest, WindowShowsTheCanvasFrame)
     for (int corner : {0, 1, 2}) anchors.push_back({corner == 1 ? 0 : W - 1, corner == 0 ? 0 : H - 1, kBackground});
     for (const Anchor& a : anchors)
         EXPECT_EQ(rgb_text(actual.at(a.x, a.y)), rgb_text(a.colour)) << "pixel (" << a.x << ", " << a.y << ")";
+    if (HasFailure() && e2e::write_ppm(dir_ + "/actual.ppm", actual))
+        std::cout << "The window's picture: " << dir_ << "/actual.ppm\n";
 }
 
 // Worked out by hand for the views below:
