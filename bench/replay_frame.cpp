@@ -10,6 +10,7 @@
 // The set-up mirrors the viewer's: same window request, display mode,
 // clear colour and pixel mapping, the same callbacks, and the first frame
 // pending from the start. Esc or q quits.
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -21,7 +21,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <GL/gl.h>
+#include <GL/glut.h>
 
 #include "probe_shared.h"
 
@@ -41,9 +41,10 @@ static void map_shared(void)
     if (p != MAP_FAILED) shared = (volatile struct frame_probe*)p;
 }
 
-#define REAL(name, type) \
-    static type real; \
-    if (!real) real = (type)dlsym(RTLD_NEXT, #name)
+/* The next definition of the wrapped function (the library's own). */
+#define REAL(name) \
+    static __typeof__(name)* real; \
+    if (!real) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
 
 #ifdef CALL_HASH
 
@@ -69,7 +70,7 @@ static void op(int code, const void* args, size_t n)
 
 void glClear(GLbitfield mask)
 {
-    REAL(glClear, void (*)(GLbitfield));
+    REAL(glClear);
     hash = 14695981039346656037ull;
     calls = points = 0;
     op(1, &mask, sizeof mask);
@@ -78,28 +79,28 @@ void glClear(GLbitfield mask)
 
 void glPointSize(GLfloat size)
 {
-    REAL(glPointSize, void (*)(GLfloat));
+    REAL(glPointSize);
     op(2, &size, sizeof size);
     real(size);
 }
 
 void glBegin(GLenum mode)
 {
-    REAL(glBegin, void (*)(GLenum));
+    REAL(glBegin);
     op(3, &mode, sizeof mode);
     real(mode);
 }
 
 void glEnd(void)
 {
-    REAL(glEnd, void (*)(void));
+    REAL(glEnd);
     op(4, 0, 0);
     real();
 }
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
-    REAL(glColor4f, void (*)(GLfloat, GLfloat, GLfloat, GLfloat));
+    REAL(glColor4f);
     GLfloat v[4] = {r, g, b, a};
     op(5, v, sizeof v);
     real(r, g, b, a);
@@ -107,7 +108,7 @@ void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 
 void glVertex2i(GLint x, GLint y)
 {
-    REAL(glVertex2i, void (*)(GLint, GLint));
+    REAL(glVertex2i);
     GLint v[2] = {x, y};
     op(6, v, sizeof v);
     points++;
@@ -116,7 +117,7 @@ void glVertex2i(GLint x, GLint y)
 
 void glRasterPos2i(GLint x, GLint y)
 {
-    REAL(glRasterPos2i, void (*)(GLint, GLint));
+    REAL(glRasterPos2i);
     GLint v[2] = {x, y};
     op(7, v, sizeof v);
     real(x, y);
@@ -124,21 +125,21 @@ void glRasterPos2i(GLint x, GLint y)
 
 void glutBitmapCharacter(void* font, int c)
 {
-    REAL(glutBitmapCharacter, void (*)(void*, int));
+    REAL(glutBitmapCharacter);
     op(8, &c, sizeof c);
     real(font, c);
 }
 
 void glFlush(void)
 {
-    REAL(glFlush, void (*)(void));
+    REAL(glFlush);
     op(9, 0, 0);
     real();
 }
 
 void glutIdleFunc(void (*f)(void))
 {
-    REAL(glutIdleFunc, void (*)(void (*)(void)));
+    REAL(glutIdleFunc);
     real(f);
     if (f) return;
     /* glutIdleFunc(NULL) ends a frame. */
@@ -156,7 +157,7 @@ void glutIdleFunc(void (*f)(void))
 
 void glFlush(void)
 {
-    REAL(glFlush, void (*)(void));
+    REAL(glFlush);
     real();
     map_shared();
     /* Counted after the real flush: the frame has been handed on. */
