@@ -6,12 +6,12 @@
 
 #include "app/state.h"
 
-// Truncates v toward zero and clamps the result to 0..255 (a value that would
-// not fit an int is clamped before the conversion).
+// Truncates v toward zero and clamps the result to 0..255. Clamping first
+// gives the same level and keeps the conversion within an int's range.
 inline int level_of(double v)
 {
-    if (v >= 256.0) return 255;
-    if (!(v > -1.0)) return 0;
+    v = v > 0.0 ? v : 0.0;
+    v = v < 255.0 ? v : 255.0;
     return (int)v;
 }
 

@@ -42,11 +42,9 @@ inline Eye eye()
     return Eye{sp, cp, st, ct, scale, (double)ixc, (double)iyc};
 }
 
-// Depth test without a branch on its outcome: projects (x, y, z), keeps the
-// nearer depth in its cell and tells whether the sample is to be drawn. A
-// sampling loop collects the drawn samples of a row this way and sends them
-// afterwards in the same order (zdraw), which spares the processor a guess
-// at every sample. Samples off the raster are dropped and touch no cell.
+// Depth test of one sample without a branch on its outcome: projects
+// (x, y, z), keeps the nearer depth in its cell and tells whether the sample
+// is to be drawn. Samples off the raster are dropped and touch no cell.
 inline bool ztest(const Eye& e, double x, double y, double z, int* ix, int* iy)
 {
     double b = x * e.sp + z * e.cp;
@@ -62,17 +60,40 @@ inline bool ztest(const Eye& e, double x, double y, double z, int* ix, int* iy)
     return d > (double)old;
 }
 
-// The samples of one row of a surface that passed ztest(), in drawing order:
-// their pixels and their index along the row.
+// One row of samples at a common height y, depth-tested together: the caller
+// fills x and z of samples 0..n-1, row_test() finds the ones to draw, in
+// order, and the caller then sends them. Projecting the whole row first, with
+// nothing but arithmetic, lets the compiler do two samples at a time; the
+// depth buffer is then read and written one sample at a time, in order, as
+// the samples of a row may share pixels.
 struct Row {
     int n;
-    int ix[401], iy[401], j[401];
+    double x[401], z[401];
+    int ix[401], iy[401];
+    double d[401];
+    int hits;
+    int hit[401];
 };
 
-inline void row_test(Row* r, const Eye& e, int j, double x, double y, double z)
+inline void row_test(Row* r, const Eye& e, double y)
 {
-    r->j[r->n] = j;
-    r->n += ztest(e, x, y, z, &r->ix[r->n], &r->iy[r->n]);
+    double yst = y * e.st, yct = y * e.ct;
+    for (int j = 0; j < r->n; j++) {
+        double b = r->x[j] * e.sp + r->z[j] * e.cp;
+        r->ix[j] = (int)((e.xc + (r->x[j] * e.cp - r->z[j] * e.sp) * e.scale) + 0.5);
+        r->iy[j] = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
+        r->d[j] = yct + b * e.st;
+    }
+    int h = 0;
+    for (int j = 0; j < r->n; j++) {
+        if ((unsigned)r->ix[j] > 799u || (unsigned)r->iy[j] > 599u) continue;
+        float* cell = &zbuf[r->ix[j]][r->iy[j]];
+        float old = *cell, fd = (float)r->d[j];
+        *cell = old < fd ? fd : old;  // as in ztest()
+        r->hit[h] = j;
+        h += r->d[j] > (double)old;
+    }
+    r->hits = h;
 }
 
 // Sends a sample that ztest() accepted: its colour and its pixel.

@@ -9,13 +9,17 @@ void draw_prism_base()
 {
     const Eye e = eye();
     Row row;
+    row.n = ngrid;
     for (int k = 0; k < 6; k++) {
         edge_table(k, gstep, ngrid);
         for (int i = 0; i <= 400; i++) {
             double t = 0.0025 * i;
-            row.n = 0;
-            for (int j = 1; j <= ngrid; j++) row_test(&row, e, j, edge_x[j] * t, 0.0, edge_z[j] * t);
-            for (int h = 0; h < row.n; h++) zdraw_black(row.ix[h], row.iy[h]);
+            for (int j = 1; j <= ngrid; j++) {
+                row.x[j - 1] = edge_x[j] * t;
+                row.z[j - 1] = edge_z[j] * t;
+            }
+            row_test(&row, e, 0.0);
+            for (int h = 0; h < row.hits; h++) zdraw_black(row.ix[row.hit[h]], row.iy[row.hit[h]]);
         }
     }
 }

@@ -18,28 +18,32 @@ static void rows(int k, int nt, double tstep, int nw, double wstep)
     corner(k, &vx, &vz);
     const Eye e = eye();
     Row row;
+    row.n = nw;
     for (int i = 0; i <= nt; i++) {
         double t = tstep * i;
         double u = 1.0 - t;
-        row.n = 0;
         for (int j = 1; j <= nw; j++) {
             double w = wstep * j;
             double tw = t * w;
-            double x = vx * tw, z = vz * tw;
-            if (prism) {
-                double uw = u * w;
-                x = vx * uw + x;
-                z = vz * uw + z;
-            }
-            row_test(&row, e, j, x, t, z);
+            row.x[j - 1] = vx * tw;
+            row.z[j - 1] = vz * tw;
         }
-        for (int h = 0; h < row.n; h++) {
-            double w = wstep * row.j[h];
+        if (prism) {
+            for (int j = 1; j <= nw; j++) {
+                double uw = u * (wstep * j);
+                row.x[j - 1] = vx * uw + row.x[j - 1];
+                row.z[j - 1] = vz * uw + row.z[j - 1];
+            }
+        }
+        row_test(&row, e, t);
+        for (int h = 0; h < row.hits; h++) {
+            int m = row.hit[h];
+            double w = wstep * (m + 1);
             double reduced = t * (1.0 - w);
             double full = t * w + reduced;
             double c[3];
             for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
-            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
+            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
         }
     }
 }

@@ -15,34 +15,38 @@ static void rows(int k, int nt, double tstep, int n)
     const SectorColours& sc = sector_colours[k];
     const Eye e = eye();
     Row row;
+    row.n = n;
     double c[3];
     for (int i = 0; i <= nt; i++) {
         double t = tstep * i;
         double u = 1.0 - t;
 
-        row.n = 0;
-        for (int j = 1; j <= n; j++) row_test(&row, e, j, edge_x[j] * t, 1.0, edge_z[j] * t);
-        for (int h = 0; h < row.n; h++) {
-            int j = row.j[h];
+        for (int j = 1; j <= n; j++) {
+            row.x[j - 1] = edge_x[j] * t;
+            row.z[j - 1] = edge_z[j] * t;
+        }
+        row_test(&row, e, 1.0);
+        for (int h = 0; h < row.hits; h++) {
+            int m = row.hit[h], j = m + 1;
             c[sc.full] = 1.0;
             c[sc.reduced] = u;
             c[sc.varying] = edge_p[j] * u + edge_q[j];
-            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
+            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
         }
 
-        row.n = 0;
         if (prism) {
-            for (int j = 1; j <= n; j++)
-                row_test(&row, e, j, edge_x[j] * t + edge_x[j] * u, t, edge_z[j] * t + edge_z[j] * u);
-        } else {
-            for (int j = 1; j <= n; j++) row_test(&row, e, j, edge_x[j] * t, t, edge_z[j] * t);
-        }
-        for (int h = 0; h < row.n; h++) {
-            int j = row.j[h];
+            for (int j = 1; j <= n; j++) {
+                row.x[j - 1] = edge_x[j] * t + edge_x[j] * u;
+                row.z[j - 1] = edge_z[j] * t + edge_z[j] * u;
+            }
+        }  // the hexcone's wall point at level t is the top face's, kept in the row
+        row_test(&row, e, t);
+        for (int h = 0; h < row.hits; h++) {
+            int m = row.hit[h], j = m + 1;
             c[sc.full] = t;
             c[sc.reduced] = 0.0;
             c[sc.varying] = edge_q[j] * t;
-            zdraw(row.ix[h], row.iy[h], c[0], c[1], c[2]);
+            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
         }
     }
 }
