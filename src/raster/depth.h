@@ -61,8 +61,8 @@ inline bool ztest(const Eye& e, double x, double y, double z, int* ix, int* iy)
 }
 
 // One row of samples at a common height y, depth-tested together: the caller
-// fills x and z of samples 0..n-1, row_test() finds the ones to draw, in
-// order, and the caller then sends them. Projecting the whole row first, with
+// fills x and z of samples 1..n (numbered as the loop index that made them),
+// row_test() lists the ones to draw, in order, and the caller sends them. Projecting the whole row first, with
 // nothing but arithmetic, lets the compiler do two samples at a time; the
 // depth buffer is then read and written one sample at a time, in order, as
 // the samples of a row may share pixels.
@@ -72,20 +72,20 @@ struct Row {
     int ix[401], iy[401];
     double d[401];
     int hits;
-    int hit[401];
+    int hit[400];
 };
 
 inline void row_test(Row* r, const Eye& e, double y)
 {
     double yst = y * e.st, yct = y * e.ct;
-    for (int j = 0; j < r->n; j++) {
+    for (int j = 1; j <= r->n; j++) {
         double b = r->x[j] * e.sp + r->z[j] * e.cp;
         r->ix[j] = (int)((e.xc + (r->x[j] * e.cp - r->z[j] * e.sp) * e.scale) + 0.5);
         r->iy[j] = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
         r->d[j] = yct + b * e.st;
     }
     int h = 0;
-    for (int j = 0; j < r->n; j++) {
+    for (int j = 1; j <= r->n; j++) {
         if ((unsigned)r->ix[j] > 799u || (unsigned)r->iy[j] > 599u) continue;
         float* cell = &zbuf[r->ix[j]][r->iy[j]];
         float old = *cell, fd = (float)r->d[j];

@@ -15,8 +15,8 @@ void draw_prism_base()
         for (int i = 0; i <= 400; i++) {
             double t = 0.0025 * i;
             for (int j = 1; j <= ngrid; j++) {
-                row.x[j - 1] = edge_x[j] * t;
-                row.z[j - 1] = edge_z[j] * t;
+                row.x[j] = edge_x[j] * t;
+                row.z[j] = edge_z[j] * t;
             }
             row_test(&row, e, 0.0);
             for (int h = 0; h < row.hits; h++) zdraw_black(row.ix[row.hit[h]], row.iy[row.hit[h]]);

@@ -25,25 +25,25 @@ static void rows(int k, int nt, double tstep, int nw, double wstep)
         for (int j = 1; j <= nw; j++) {
             double w = wstep * j;
             double tw = t * w;
-            row.x[j - 1] = vx * tw;
-            row.z[j - 1] = vz * tw;
+            row.x[j] = vx * tw;
+            row.z[j] = vz * tw;
         }
         if (prism) {
             for (int j = 1; j <= nw; j++) {
                 double uw = u * (wstep * j);
-                row.x[j - 1] = vx * uw + row.x[j - 1];
-                row.z[j - 1] = vz * uw + row.z[j - 1];
+                row.x[j] = vx * uw + row.x[j];
+                row.z[j] = vz * uw + row.z[j];
             }
         }
         row_test(&row, e, t);
         for (int h = 0; h < row.hits; h++) {
-            int m = row.hit[h];
-            double w = wstep * (m + 1);
+            int j = row.hit[h];
+            double w = wstep * j;
             double reduced = t * (1.0 - w);
             double full = t * w + reduced;
             double c[3];
             for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
-            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
+            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
         }
     }
 }

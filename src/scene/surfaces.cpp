@@ -22,31 +22,31 @@ static void rows(int k, int nt, double tstep, int n)
         double u = 1.0 - t;
 
         for (int j = 1; j <= n; j++) {
-            row.x[j - 1] = edge_x[j] * t;
-            row.z[j - 1] = edge_z[j] * t;
+            row.x[j] = edge_x[j] * t;
+            row.z[j] = edge_z[j] * t;
         }
         row_test(&row, e, 1.0);
         for (int h = 0; h < row.hits; h++) {
-            int m = row.hit[h], j = m + 1;
+            int j = row.hit[h];
             c[sc.full] = 1.0;
             c[sc.reduced] = u;
             c[sc.varying] = edge_p[j] * u + edge_q[j];
-            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
+            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
         }
 
         if (prism) {
             for (int j = 1; j <= n; j++) {
-                row.x[j - 1] = edge_x[j] * t + edge_x[j] * u;
-                row.z[j - 1] = edge_z[j] * t + edge_z[j] * u;
+                row.x[j] = edge_x[j] * t + edge_x[j] * u;
+                row.z[j] = edge_z[j] * t + edge_z[j] * u;
             }
         }  // the hexcone's wall point at level t is the top face's, kept in the row
         row_test(&row, e, t);
         for (int h = 0; h < row.hits; h++) {
-            int m = row.hit[h], j = m + 1;
+            int j = row.hit[h];
             c[sc.full] = t;
             c[sc.reduced] = 0.0;
             c[sc.varying] = edge_q[j] * t;
-            zdraw(row.ix[m], row.iy[m], c[0], c[1], c[2]);
+            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
         }
     }
 }
