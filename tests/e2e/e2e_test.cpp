@@ -61,7 +61,7 @@ public:
         mkdir(kOutDir.c_str(), 0755);
         std::string why;
         g_server = new e2e::XServer;
-        if (!g_server->start(kOutDir + "/xvfb-" + std::to_string(getpid()) + ".log", &why)) {
+        if (!g_server->start(log_, &why)) {
             delete g_server;
             g_server = nullptr;
             FAIL() << why;
@@ -71,7 +71,12 @@ public:
     {
         delete g_server;  // stops Xvfb
         g_server = nullptr;
+        // The server's log is kept only when something went wrong.
+        if (::testing::UnitTest::GetInstance()->Passed()) unlink(log_.c_str());
     }
+
+private:
+    const std::string log_ = kOutDir + "/xvfb-" + std::to_string(getpid()) + ".log";
 };
 [[maybe_unused]] const auto* const g_env = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
