@@ -30,15 +30,17 @@ inline int linear_level(double c)
     return level_of(c * 255.0);
 }
 
+// Level of one component on the curve gammacorr selects. Channels are
+// independent, so a component shared by several channels or samples is
+// converted once.
+inline int level(double c)
+{
+    return gammacorr == 1 ? gamma_level(c) : linear_level(c);
+}
+
 inline void rgb(double r, double g, double b, int* ir, int* ig, int* ib)
 {
-    if (gammacorr == 1) {
-        *ir = gamma_level(r);
-        *ig = gamma_level(g);
-        *ib = gamma_level(b);
-    } else {
-        *ir = linear_level(r);
-        *ig = linear_level(g);
-        *ib = linear_level(b);
-    }
+    *ir = level(r);
+    *ig = level(g);
+    *ib = level(b);
 }

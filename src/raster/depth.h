@@ -96,11 +96,10 @@ inline void row_test(Row* r, const Eye& e, double y)
     r->hits = h;
 }
 
-// Sends a sample that ztest() accepted: its colour and its pixel.
-inline void zdraw(int ix, int iy, double r, double g, double b)
+// Sends a sample that passed the depth test: its colour, as levels, and its
+// pixel.
+inline void zdraw(int ix, int iy, int ir, int ig, int ib)
 {
-    int ir, ig, ib;
-    rgb(r, g, b, &ir, &ig, &ib);
     level_colour(ir, ig, ib);
     glVertex2i(ix, iy);
 }
@@ -111,12 +110,15 @@ inline void zdraw(int ix, int iy, double r, double g, double b)
 inline void zpoint(double x, double y, double z, double r, double g, double b)
 {
     int ix, iy;
-    if (ztest(eye(), x, y, z, &ix, &iy)) zdraw(ix, iy, r, g, b);
+    if (ztest(eye(), x, y, z, &ix, &iy)) {
+        int ir, ig, ib;
+        rgb(r, g, b, &ir, &ig, &ib);
+        zdraw(ix, iy, ir, ig, ib);
+    }
 }
 
 // zdraw() for a black sample: black is level 0 on both colour paths.
 inline void zdraw_black(int ix, int iy)
 {
-    glColor4f(0.0f, 0.0f, 0.0f, 0.0f);
-    glVertex2i(ix, iy);
+    zdraw(ix, iy, 0, 0, 0);
 }

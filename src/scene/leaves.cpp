@@ -41,9 +41,8 @@ static void rows(int k, int nt, double tstep, int nw, double wstep)
             double w = wstep * j;
             double reduced = t * (1.0 - w);
             double full = t * w + reduced;
-            double c[3];
-            for (int ch = 0; ch < 3; ch++) c[ch] = hue[ch] ? full : reduced;
-            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
+            int lf = level(full), lr = level(reduced);
+            zdraw(row.ix[j], row.iy[j], hue[0] ? lf : lr, hue[1] ? lf : lr, hue[2] ? lf : lr);
         }
     }
 }

@@ -9,14 +9,15 @@
 // the n hue fractions of the edge table: first the top face (saturation t,
 // value 1), then the side wall (saturation 1, value t) at the same t.
 // Each row is depth-tested first; its drawn samples are then sent in order,
-// their colours formed only for them.
+// their colours formed only for them. Two of the three components are the
+// same along a row, so only the varying one is converted per sample.
 static void rows(int k, int nt, double tstep, int n)
 {
     const SectorColours& sc = sector_colours[k];
     const Eye e = eye();
     Row row;
     row.n = n;
-    double c[3];
+    int l[3];
     for (int i = 0; i <= nt; i++) {
         double t = tstep * i;
         double u = 1.0 - t;
@@ -26,12 +27,14 @@ static void rows(int k, int nt, double tstep, int n)
             row.z[j] = edge_z[j] * t;
         }
         row_test(&row, e, 1.0);
+        if (row.hits) {
+            l[sc.full] = level(1.0);
+            l[sc.reduced] = level(u);
+        }
         for (int h = 0; h < row.hits; h++) {
             int j = row.hit[h];
-            c[sc.full] = 1.0;
-            c[sc.reduced] = u;
-            c[sc.varying] = edge_p[j] * u + edge_q[j];
-            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
+            l[sc.varying] = level(edge_p[j] * u + edge_q[j]);
+            zdraw(row.ix[j], row.iy[j], l[0], l[1], l[2]);
         }
 
         if (prism) {
@@ -41,12 +44,14 @@ static void rows(int k, int nt, double tstep, int n)
             }
         }  // the hexcone's wall point at level t is the top face's, kept in the row
         row_test(&row, e, t);
+        if (row.hits) {
+            l[sc.full] = level(t);
+            l[sc.reduced] = level(0.0);
+        }
         for (int h = 0; h < row.hits; h++) {
             int j = row.hit[h];
-            c[sc.full] = t;
-            c[sc.reduced] = 0.0;
-            c[sc.varying] = edge_q[j] * t;
-            zdraw(row.ix[j], row.iy[j], c[0], c[1], c[2]);
+            l[sc.varying] = level(edge_q[j] * t);
+            zdraw(row.ix[j], row.iy[j], l[0], l[1], l[2]);
         }
     }
 }
