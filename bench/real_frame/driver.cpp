@@ -24,11 +24,8 @@
 // Prints a table: mode, points per frame, viewer and floor ms per frame, the
 // ratio viewer/floor (median of the paired batches), the X server's ms per
 // frame, the floor's cost per point.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -44,47 +41,26 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "real_frame/frame_file.h"
 #include "real_frame/probe_shared.h"
-
-extern char** environ;
+#include "xdriver.h"
 
 namespace {
 
 // ------------------------------------------------------------------ basics
 
-double now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-void pause_ms(double ms)
-{
-    timespec ts{time_t(ms / 1000), long(fmod(ms, 1000.0) * 1e6)};
-    nanosleep(&ts, nullptr);
-}
+using xdriver::now;
+using xdriver::pause_ms;
+using xdriver::slurp;
 
 struct Failure {
     std::string why;
 };
 
 [[noreturn]] void fail(const std::string& why) { throw Failure{why}; }
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string tail(const std::string& text, size_t n = 600)
 {
@@ -120,79 +96,49 @@ public:
     ~Child() { stop(); }
 
     // Starts argv with extra environment variables; stdin from /dev/null,
-    // stdout and stderr into log. extra_fd (if >= 0) stays open in the child.
+    // stdout and stderr into log.
     void start(const std::vector<std::string>& argv,
-               const std::vector<std::pair<std::string, std::string>>& env, const std::string& log,
-               int extra_fd = -1)
+               const std::vector<std::pair<std::string, std::string>>& env, const std::string& log)
     {
-        std::vector<std::string> envs;
-        for (char** e = environ; *e; e++) {
-            std::string s = *e;
-            bool replaced = false;
-            for (auto& kv : env)
-                if (s.compare(0, kv.first.size() + 1, kv.first + "=") == 0) replaced = true;
-            if (!replaced) envs.push_back(s);
-        }
-        for (auto& kv : env) envs.push_back(kv.first + "=" + kv.second);
-        std::vector<char*> ep, ap;
-        for (auto& s : envs) ep.push_back(const_cast<char*>(s.c_str()));
-        ep.push_back(nullptr);
-        for (auto& s : argv) ap.push_back(const_cast<char*>(s.c_str()));
-        ap.push_back(nullptr);
-        log_ = log;
-        pid_t parent = getpid();
-        pid_t pid = fork();
-        if (pid == 0) {
-            // Dies with the benchmark, however that ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
-            int in = open("/dev/null", O_RDONLY);
-            int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0) _exit(127);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(out, 2);
-            for (int fd = 3; fd < 1024; fd++)
-                if (fd != extra_fd) close(fd);
-            execve(ap[0], ap.data(), ep.data());
-            _exit(127);
-        }
+        pid_t pid = xdriver::spawn(argv, xdriver::environment(env), log, log);
         if (pid < 0) fail("fork failed");
+        adopt(pid, argv[0].substr(argv[0].rfind('/') + 1), log);
+    }
+
+    // Takes on a child started elsewhere: it is ended on a signal and its CPU
+    // clock can be read.
+    void adopt(pid_t pid, const std::string& name, const std::string& log)
+    {
         pid_ = pid;
         live_children.push_back(pid_);
         have_clock_ = clock_getcpuclockid(pid_, &clock_) == 0;
-        name_ = argv[0].substr(argv[0].rfind('/') + 1);
+        name_ = name;
+        log_ = log;
+    }
+
+    // Gives the child back to whoever started it, without ending it.
+    void release()
+    {
+        live_children.erase(std::remove(live_children.begin(), live_children.end(), pid_),
+                            live_children.end());
+        pid_ = -1;
     }
 
     // SIGTERM, a bounded wait, then SIGKILL.
     void stop()
     {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        double end = now() + 10;
-        bool gone = false;
-        while (now() < end && !gone) {
-            gone = waitpid(pid_, nullptr, WNOHANG) == pid_;
-            if (!gone) pause_ms(10);
-        }
-        if (!gone) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        forget();
+        xdriver::end_child(pid_);
+        release();
     }
 
     // Waits (bounded) for the process to end; its exit status, or -1.
     int wait(double timeout)
     {
         int status = 0;
-        double end = now() + timeout;
-        while (now() < end) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                forget();
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            pause_ms(10);
+        if (xdriver::wait_exit(pid_, timeout, &status)) {
+            release();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         stop();
         return -1;
@@ -200,11 +146,8 @@ public:
 
     bool alive() const
     {
-        if (pid_ <= 0) return false;
-        std::string s = slurp("/proc/" + std::to_string(pid_) + "/stat");
-        size_t close = s.rfind(')');
-        return close != std::string::npos && close + 2 < s.size() && s[close + 2] != 'Z' &&
-               s[close + 2] != 'X';
+        xdriver::ProcStat st;
+        return pid_ > 0 && xdriver::read_proc_stat(pid_, &st) && st.state != 'Z' && st.state != 'X';
     }
 
     // CPU time of the whole process (all its threads, user + system), in
@@ -216,25 +159,16 @@ public:
             if (clock_gettime(clock_, &ts) == 0) return ts.tv_sec + ts.tv_nsec * 1e-9;
         }
         // Fallback: utime + stime of /proc/<pid>/stat, in clock ticks.
-        std::string s = slurp("/proc/" + std::to_string(pid_) + "/stat");
-        size_t close = s.rfind(')');
-        if (close == std::string::npos) return NAN;
-        std::istringstream in(s.substr(close + 2));
-        std::string f[13];
-        for (auto& x : f) in >> x;
-        return (atof(f[11].c_str()) + atof(f[12].c_str())) / sysconf(_SC_CLK_TCK);
+        xdriver::ProcStat st;
+        if (!xdriver::read_proc_stat(pid_, &st)) return NAN;
+        return double(st.utime + st.stime) / sysconf(_SC_CLK_TCK);
     }
 
-    // Page faults of the process so far (minor + major, /proc/<pid>/stat).
+    // Page faults of the process so far (minor + major).
     double faults() const
     {
-        std::string s = slurp("/proc/" + std::to_string(pid_) + "/stat");
-        size_t close = s.rfind(')');
-        if (close == std::string::npos) return NAN;
-        std::istringstream in(s.substr(close + 2));
-        std::string f[10];
-        for (auto& x : f) in >> x;  // fields 3..12
-        return atof(f[7].c_str()) + atof(f[9].c_str());
+        xdriver::ProcStat st;
+        return xdriver::read_proc_stat(pid_, &st) ? double(st.minflt + st.majflt) : NAN;
     }
 
     pid_t pid() const { return pid_; }
@@ -242,13 +176,6 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    void forget()
-    {
-        live_children.erase(std::remove(live_children.begin(), live_children.end(), pid_),
-                            live_children.end());
-        pid_ = -1;
-    }
-
     pid_t pid_ = -1;
     clockid_t clock_{};
     bool have_clock_ = false;
@@ -264,59 +191,26 @@ int run_tool(const std::vector<std::string>& argv, const std::string& log)
 
 // --------------------------------------------------------------- X server
 
-int x_errors = 0;
-int note_x_error(Display*, XErrorEvent*)
-{
-    x_errors++;
-    return 0;
-}
-
 class XServer {
 public:
     ~XServer() { stop(); }
 
     void start(const std::string& log)
     {
-        int fds[2];
-        if (pipe(fds) != 0) fail("pipe failed");
+        std::string why;
         // A screen wide enough for the two 800 x 600 windows side by side.
-        server_.start({xvfb_path(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                       "1760x760x24", "-nolisten", "tcp", "-noreset"},
-                      {}, log, fds[1]);
-        close(fds[1]);
-        std::string number;
-        double end = now() + 60;
-        while (now() < end && number.find('\n') == std::string::npos) {
-            pollfd pfd{fds[0], POLLIN, 0};
-            if (poll(&pfd, 1, 200) <= 0) continue;
-            char buf[32];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, n);
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos)
-            fail("Xvfb did not start: " + tail(slurp(log)));
-        name_ = ":" + std::to_string(atoi(number.c_str()));
-        dpy_ = XOpenDisplay(name_.c_str());
-        if (!dpy_) fail("cannot connect to Xvfb on " + name_);
-        XSetErrorHandler(note_x_error);
-        int ev, err, major, minor;
-        if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor))
-            fail("Xvfb has no XTEST extension");
-        XAutoRepeatOff(dpy_);
-        XSync(dpy_, False);
+        if (!x_.start(xvfb_path(), "1760x760x24", log, &why)) fail(why + ": " + tail(slurp(log)));
+        server_.adopt(x_.pid(), "Xvfb", log);
     }
 
     void stop()
     {
-        if (dpy_) XCloseDisplay(dpy_);
-        dpy_ = nullptr;
-        server_.stop();
+        server_.release();  // x_ ends it
+        x_.stop();
     }
 
-    Display* dpy() const { return dpy_; }
-    const std::string& name() const { return name_; }
+    Display* dpy() const { return x_.dpy(); }
+    const std::string& name() const { return x_.name(); }
     double cpu() const { return server_.cpu(); }
 
 private:
@@ -327,21 +221,11 @@ private:
         fail("Xvfb not found (Debian package xvfb)");
     }
 
+    xdriver::XServer x_;
     Child server_;
-    Display* dpy_ = nullptr;
-    std::string name_;
 };
 
 // ---------------------------------------------------------- a GL program
-
-std::string window_title(Display* dpy, Window w)
-{
-    char* name = nullptr;
-    std::string t;
-    if (XFetchName(dpy, w, &name) && name) t = name;
-    if (name) XFree(name);
-    return t;
-}
 
 // The graphics library allocates and frees several megabytes in every frame.
 // With the C library's default, adaptive thresholds, whether those pages stay
@@ -365,12 +249,8 @@ public:
                const std::string& dir, const std::string& tag, bool fixed_malloc)
     {
         std::string probe_file = dir + "/" + tag + ".probe";
-        int fd = open(probe_file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ftruncate(fd, sizeof(frame_probe)) != 0) fail("cannot create " + probe_file);
-        void* p = mmap(nullptr, sizeof(frame_probe), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        close(fd);
-        if (p == MAP_FAILED) fail("cannot map " + probe_file);
-        probe_ = static_cast<volatile frame_probe*>(p);
+        probe_ = static_cast<volatile frame_probe*>(xdriver::map_file(probe_file, sizeof(frame_probe)));
+        if (!probe_) fail("cannot create and map " + probe_file);
         std::vector<std::pair<std::string, std::string>> env{
             {"DISPLAY", x_.name()},
             {"LD_PRELOAD", probe_lib},
@@ -385,7 +265,7 @@ public:
         double end = now() + 60;
         while (now() < end) {
             if (!proc_.alive()) fail(tag + " ended at start: " + tail(slurp(proc_.log())));
-            if ((win_ = find_window())) return;
+            if ((win_ = xdriver::find_window(x_.dpy(), title_, proc_.pid()))) return;
             pause_ms(20);
         }
         fail(tag + ": no window titled \"" + title_ + "\" after 60 s");
@@ -412,18 +292,16 @@ public:
     double faults() const { return proc_.faults(); }
     const std::string& title() const { return title_; }
 
+    // Lower-case letters and digits, one key each; blanks are skipped.
     void press(const std::string& keys)
     {
-        Display* d = x_.dpy();
-        XSetInputFocus(d, win_, RevertToParent, CurrentTime);
+        std::vector<xdriver::Key> k;
         for (char c : keys) {
             if (c == ' ') continue;
             KeySym sym = isdigit((unsigned char)c) ? XK_0 + (c - '0') : XK_a + (c - 'a');
-            KeyCode kc = XKeysymToKeycode(d, sym);
-            XTestFakeKeyEvent(d, kc, True, CurrentTime);
-            XTestFakeKeyEvent(d, kc, False, CurrentTime);
+            k.push_back({sym, false});
         }
-        XSync(d, False);
+        xdriver::type_keys(x_.dpy(), win_, k);
     }
 
     // Asks for one repaint, as the server does when the window is uncovered.
@@ -458,49 +336,9 @@ public:
     }
 
     // The window's pixels, as the X server holds them.
-    std::vector<uint8_t> capture() const
-    {
-        XImage* xi = XGetImage(x_.dpy(), win_, 0, 0, 800, 600, AllPlanes, ZPixmap);
-        std::vector<uint8_t> out;
-        if (!xi) return out;
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++) {
-                unsigned long p = XGetPixel(xi, x, y) & 0xffffff;
-                out.push_back(p >> 16), out.push_back(p >> 8), out.push_back(p);
-            }
-        XDestroyImage(xi);
-        return out;
-    }
+    std::vector<uint8_t> capture() const { return xdriver::capture_rgb(x_.dpy(), win_, 800, 600); }
 
 private:
-    Window find_window()
-    {
-        Display* d = x_.dpy();
-        Window root = DefaultRootWindow(d), parent, *children = nullptr;
-        unsigned n = 0;
-        Window found = 0;
-        Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
-        if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
-        for (unsigned i = 0; i < n && !found; i++) {
-            if (window_title(d, children[i]) != title_) continue;
-            Atom type;
-            int format;
-            unsigned long items, after;
-            unsigned char* data = nullptr;
-            bool pid_ok = true;
-            if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                                   &format, &items, &after, &data) == Success &&
-                data && items == 1)
-                pid_ok = *reinterpret_cast<unsigned long*>(data) == (unsigned long)proc_.pid();
-            if (data) XFree(data);
-            XWindowAttributes a;
-            if (pid_ok && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
     XServer& x_;
     std::string title_;
     Child proc_;

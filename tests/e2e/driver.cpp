@@ -1,26 +1,14 @@
 #include "driver.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -29,18 +17,8 @@ namespace e2e {
 
 static const char* const kTitle = "HSV color model";
 
-double now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-static void pause_ms(int ms)
-{
-    timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
-}
+using xdriver::pause_ms;
+using xdriver::slurp;
 
 // ---------------------------------------------------------------- pictures
 
@@ -111,64 +89,11 @@ bool parse_keys(const std::string& text, std::vector<Key>* keys)
 
 // --------------------------------------------------------------- processes
 
-// Environment of the parent with some variables replaced.
-static std::vector<std::string> environment(const std::vector<std::pair<std::string, std::string>>& set)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; e++) {
-        std::string s = *e;
-        bool replaced = false;
-        for (auto& kv : set)
-            if (s.compare(0, kv.first.size() + 1, kv.first + "=") == 0) replaced = true;
-        if (!replaced) env.push_back(s);
-    }
-    for (auto& kv : set) env.push_back(kv.first + "=" + kv.second);
-    return env;
-}
-
-static std::vector<char*> pointers(std::vector<std::string>& v)
-{
-    std::vector<char*> p;
-    for (auto& s : v) p.push_back(&s[0]);
-    p.push_back(nullptr);
-    return p;
-}
-
-// In a freshly forked child: die with the test process, so that nothing it
-// started outlives it even when it is killed.
-static void tie_to_parent(pid_t parent)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-}
-
-static void redirect(int fd, const std::string& path, int flags)
-{
-    int f = open(path.c_str(), flags, 0644);
-    if (f >= 0 && f != fd) {
-        dup2(f, fd);
-        close(f);
-    }
-}
-
-// Ends a child: SIGTERM, a bounded wait, then SIGKILL.
-static void end_child(pid_t pid)
-{
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    double end = now() + 10;
-    while (now() < end) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        pause_ms(20);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 int run(const std::vector<std::string>& argv)
 {
-    std::vector<std::string> args = argv;
-    std::vector<char*> p = pointers(args);
+    std::vector<char*> p;
+    for (const std::string& a : argv) p.push_back(const_cast<char*>(a.c_str()));
+    p.push_back(nullptr);
     pid_t pid;
     if (posix_spawn(&pid, p[0], nullptr, nullptr, p.data(), environ) != 0) return -1;
     int status;
@@ -176,173 +101,25 @@ int run(const std::vector<std::string>& argv)
     return WEXITSTATUS(status);
 }
 
-// ----------------------------------------------------------------- XServer
-
-static int x_errors;
-static int record_x_error(Display*, XErrorEvent*)
-{
-    x_errors++;  // e.g. a request about a window that has just gone away
-    return 0;
-}
-
-bool XServer::start(const std::string& log, std::string* why)
-{
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *why = "pipe failed";
-        return false;
-    }
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        tie_to_parent(parent);
-        close(fds[0]);
-        redirect(0, "/dev/null", O_RDONLY);
-        redirect(1, log, O_WRONLY | O_CREAT | O_TRUNC);
-        redirect(2, log, O_WRONLY | O_CREAT | O_APPEND);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", "-noreset", (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-        close(fds[0]);
-        *why = "fork failed";
-        return false;
-    }
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    double end = now() + 60;
-    while (now() < end && number.find('\n') == std::string::npos) {
-        pollfd pfd{fds[0], POLLIN, 0};
-        if (poll(&pfd, 1, 200) <= 0) continue;
-        char buf[32];
-        ssize_t n = read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        number.append(buf, n);
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) {
-        *why = "Xvfb did not start (see " + log + ")";
-        stop();
-        return false;
-    }
-    name_ = ":" + std::to_string(atoi(number.c_str()));
-    dpy_ = XOpenDisplay(name_.c_str());
-    if (!dpy_) {
-        *why = "cannot connect to Xvfb on " + name_;
-        stop();
-        return false;
-    }
-    XSetErrorHandler(record_x_error);
-    int ev, err, major, minor;
-    if (!XTestQueryExtension(dpy_, &ev, &err, &major, &minor)) {
-        *why = "Xvfb has no XTEST extension";
-        stop();
-        return false;
-    }
-    // Keys are pressed and released by the tests themselves; the server must
-    // not add repeats of its own if the test process is slow between the two.
-    XAutoRepeatOff(dpy_);
-    XSync(dpy_, False);
-    return true;
-}
-
-void XServer::stop()
-{
-    if (dpy_) XCloseDisplay(dpy_);
-    dpy_ = nullptr;
-    end_child(pid_);
-    pid_ = -1;
-}
-
 // ------------------------------------------------------------------ Viewer
-
-static std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-static std::string window_title(Display* dpy, Window w)
-{
-    char* name = nullptr;
-    std::string t;
-    if (XFetchName(dpy, w, &name) && name) t = name;
-    if (name) XFree(name);
-    return t;
-}
-
-// The viewer's top-level window: a child of the root with the program's
-// title (and the program's pid where the toolkit sets _NET_WM_PID).
-static Window find_window(Display* dpy, pid_t pid)
-{
-    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
-    if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; i++) {
-        if (window_title(dpy, children[i]) != kTitle) continue;
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool pid_ok = true;
-        if (XGetWindowProperty(dpy, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) == Success && data && items == 1)
-            pid_ok = *reinterpret_cast<unsigned long*>(data) == (unsigned long)pid;
-        if (data) XFree(data);
-        XWindowAttributes a;
-        if (pid_ok && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable)
-            found = children[i];
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 bool Viewer::start(const std::string& viewer, const std::string& preload, const std::string& workdir,
                    std::string* why)
 {
     dir_ = workdir;
     std::string counter = dir_ + "/frames.bin";
-    {
-        int fd = open(counter.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ftruncate(fd, sizeof(uint64_t)) != 0) {
-            *why = "cannot create " + counter;
-            if (fd >= 0) close(fd);
-            return false;
-        }
-        void* p = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        close(fd);
-        if (p == MAP_FAILED) {
-            *why = "cannot map " + counter;
-            return false;
-        }
-        counter_ = static_cast<volatile uint64_t*>(p);
+    counter_ = static_cast<volatile uint64_t*>(xdriver::map_file(counter, sizeof(uint64_t)));
+    if (!counter_) {
+        *why = "cannot create and map " + counter;
+        return false;
     }
-    std::vector<std::string> env = environment({
+    std::vector<std::string> env = xdriver::environment({
         {"DISPLAY", x_.name()},
         {"LD_PRELOAD", preload},
         {"HSV_FRAME_COUNTER", counter},
         {"LIBGL_ALWAYS_SOFTWARE", "1"},
     });
-    std::vector<std::string> args{viewer};
-    std::vector<char*> envp = pointers(env), argv = pointers(args);
-    std::string out = dir_ + "/stdout.txt", err = dir_ + "/stderr.txt";
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        tie_to_parent(parent);
-        redirect(0, "/dev/null", O_RDONLY);
-        redirect(1, out, O_WRONLY | O_CREAT | O_TRUNC);
-        redirect(2, err, O_WRONLY | O_CREAT | O_TRUNC);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
+    pid_ = xdriver::spawn({viewer}, env, dir_ + "/stdout.txt", dir_ + "/stderr.txt");
     if (pid_ < 0) {
         *why = "fork failed";
         return false;
@@ -354,7 +131,7 @@ bool Viewer::start(const std::string& viewer, const std::string& preload, const 
             *why = "the viewer ended before its window appeared; stderr: " + read_stderr();
             return false;
         }
-        win_ = find_window(x_.dpy(), pid_);
+        win_ = xdriver::find_window(x_.dpy(), kTitle, pid_);
         if (win_) return true;
         pause_ms(50);
     }
@@ -364,7 +141,7 @@ bool Viewer::start(const std::string& viewer, const std::string& preload, const 
 
 void Viewer::stop()
 {
-    if (pid_ > 0 && !reaped_) end_child(pid_);
+    if (pid_ > 0 && !reaped_) xdriver::end_child(pid_);
     reaped_ = true;
     if (counter_) munmap((void*)counter_, sizeof(uint64_t));
     counter_ = nullptr;
@@ -372,35 +149,18 @@ void Viewer::stop()
 
 uint64_t Viewer::frames() const { return counter_ ? __atomic_load_n(counter_, __ATOMIC_SEQ_CST) : 0; }
 
-// /proc/<pid>/stat: "pid (comm) state ... utime(14) stime(15) ...".
-static bool proc_stat(pid_t pid, char* state, long* ticks)
-{
-    std::string s = slurp("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = s.rfind(')');
-    if (close == std::string::npos) return false;
-    std::istringstream in(s.substr(close + 2));
-    std::string f[13];
-    for (auto& x : f) in >> x;  // fields 3..15
-    if (!in) return false;
-    *state = f[0][0];
-    *ticks = atol(f[11].c_str()) + atol(f[12].c_str());
-    return true;
-}
-
 long Viewer::cpu_ticks() const
 {
-    char st;
-    long t;
-    return proc_stat(pid_, &st, &t) ? t : -1;
+    xdriver::ProcStat st;
+    return xdriver::read_proc_stat(pid_, &st) ? st.utime + st.stime : -1;
 }
 
 char Viewer::run_state() const
 {
     if (reaped_) return 0;
-    char st;
-    long t;
-    if (!proc_stat(pid_, &st, &t)) return 0;
-    return st == 'Z' || st == 'X' ? 0 : st;
+    xdriver::ProcStat st;
+    if (!xdriver::read_proc_stat(pid_, &st)) return 0;
+    return st.state == 'Z' || st.state == 'X' ? 0 : st.state;
 }
 
 long Viewer::wakeups() const
@@ -412,20 +172,7 @@ long Viewer::wakeups() const
     return -1;
 }
 
-void Viewer::press(const std::vector<Key>& keys)
-{
-    Display* d = x_.dpy();
-    XSetInputFocus(d, win_, RevertToParent, CurrentTime);
-    KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
-    for (const Key& k : keys) {
-        KeyCode kc = XKeysymToKeycode(d, k.keysym);
-        if (k.shift) XTestFakeKeyEvent(d, shift, True, CurrentTime);
-        XTestFakeKeyEvent(d, kc, True, CurrentTime);
-        XTestFakeKeyEvent(d, kc, False, CurrentTime);
-        if (k.shift) XTestFakeKeyEvent(d, shift, False, CurrentTime);
-    }
-    XSync(d, False);
-}
+void Viewer::press(const std::vector<Key>& keys) { xdriver::type_keys(x_.dpy(), win_, keys); }
 
 bool Viewer::press(const std::string& keys)
 {
@@ -451,24 +198,8 @@ Image Viewer::capture() const
     int w, h;
     window_size(&w, &h);
     if (w <= 0 || h <= 0) return img;
-    XImage* xi = XGetImage(x_.dpy(), win_, 0, 0, w, h, AllPlanes, ZPixmap);
-    if (!xi) return img;
-    img.w = w;
-    img.h = h;
-    img.rgb.resize(size_t(w) * h * 3);
-    // A 24-bit TrueColor visual: 8 bits a channel at the masks' places.
-    auto shift_of = [](unsigned long mask) {
-        int s = 0;
-        while (mask && !(mask & 1)) mask >>= 1, s++;
-        return s;
-    };
-    int rs = shift_of(xi->red_mask), gs = shift_of(xi->green_mask), bs = shift_of(xi->blue_mask);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            unsigned long p = XGetPixel(xi, x, y);
-            img.set(x, y, Rgb{uint8_t(p >> rs), uint8_t(p >> gs), uint8_t(p >> bs)});
-        }
-    XDestroyImage(xi);
+    img.rgb = xdriver::capture_rgb(x_.dpy(), win_, w, h);
+    if (!img.rgb.empty()) img.w = w, img.h = h;
     return img;
 }
 
@@ -477,7 +208,6 @@ void Viewer::resize(int w, int h)
     XResizeWindow(x_.dpy(), win_, w, h);
     XSync(x_.dpy(), False);
 }
-
 void Viewer::send_delete_window()
 {
     Display* d = x_.dpy();
@@ -554,16 +284,9 @@ bool Viewer::settle(uint64_t min_frames, Image* out, std::string* why, double ti
 
 bool Viewer::wait_exit(double timeout, int* status)
 {
-    double end = now() + timeout;
-    while (now() < end) {
-        pid_t r = waitpid(pid_, status, WNOHANG);
-        if (r == pid_) {
-            reaped_ = true;
-            return true;
-        }
-        pause_ms(20);
-    }
-    return false;
+    if (!xdriver::wait_exit(pid_, timeout, status)) return false;
+    reaped_ = true;
+    return true;
 }
 
 std::string Viewer::read_stdout() const { return slurp(dir_ + "/stdout.txt"); }

@@ -11,7 +11,12 @@
 
 #include <X11/Xlib.h>
 
+#include "xdriver.h"
+
 namespace e2e {
+
+using xdriver::Key;  // one key stroke, Shift held around it if asked
+using xdriver::now;  // monotonic seconds
 
 struct Rgb {
     uint8_t r, g, b;
@@ -41,34 +46,20 @@ bool write_ppm(const std::string& path, const Image& img);
 // The top-left w x h part of img.
 Image crop(const Image& img, int w, int h);
 
-// One key stroke (press and release), with Shift held around it if asked.
-struct Key {
-    unsigned long keysym;
-    bool shift;
-};
-
 // Parses a blank-separated list of keys: a single character stands for its
 // key ("w", "Q" is Shift+q, "1"); "Esc", "Up", "Down", "Left", "Right" name
 // the others; "Up*15" repeats a key. Returns false on an unknown name.
 bool parse_keys(const std::string& text, std::vector<Key>* keys);
 
-double now();  // monotonic seconds
-
-// A private Xvfb on a display number it picks itself (-displayfd), 24-bit
-// colour, large enough for a 1000 x 800 window at (100, 100).
-class XServer {
+// The tests' private Xvfb (from PATH): 24-bit colour, large enough for a
+// 1000 x 800 window at (100, 100).
+class XServer : public xdriver::XServer {
 public:
-    ~XServer() { stop(); }
     // log: where the server's own output goes. On failure, *why says why.
-    bool start(const std::string& log, std::string* why);
-    void stop();
-    Display* dpy() const { return dpy_; }
-    const std::string& name() const { return name_; }  // ":N"
-
-private:
-    pid_t pid_ = -1;
-    Display* dpy_ = nullptr;
-    std::string name_;
+    bool start(const std::string& log, std::string* why)
+    {
+        return xdriver::XServer::start("Xvfb", "1280x1024x24", log, why);
+    }
 };
 
 // The viewer as a child process: stdin from /dev/null, stdout and stderr
