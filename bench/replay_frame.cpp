@@ -7,9 +7,9 @@
 // frame costs here is what the graphics library and the toolkit cost for that
 // exact call stream.
 //
-// The set-up mirrors the viewer's: same window request, display mode,
-// clear colour and pixel mapping, the same callbacks, and the first frame
-// pending from the start. Esc or q quits.
+// The set-up is the viewer's: same window request and display mode, its own
+// init, resize and idle, the same callbacks, and the first frame pending from
+// the start. Esc or q quits.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 
 #include <GL/glut.h>
 
+#include "app/shell.h"
 #include "real_frame/frame_file.h"
 
 namespace {
@@ -71,21 +72,6 @@ void display()
         }
     }
 }
-
-void init()
-{
-    glClearColor(0.3125f, 0.3125f, 0.3125f, 1.0f);
-    glOrtho(0.0, 800.0, 600.0, 0.0, -1.0, 1.0);
-}
-
-void resize(int width, int height)
-{
-    glViewport(0, 0, width, height);
-    glLoadIdentity();
-    glOrtho(-0.5, width - 0.5, height - 0.5, -0.5, -1.0, 1.0);
-}
-
-void idle() { glutPostRedisplay(); }
 
 void keyboard(unsigned char key, int, int)
 {
