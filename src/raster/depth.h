@@ -42,30 +42,40 @@ inline Eye eye()
     return Eye{sp, cp, st, ct, scale, (double)ixc, (double)iyc};
 }
 
-// Depth test of one sample without a branch on its outcome: projects
-// (x, y, z), keeps the nearer depth in its cell and tells whether the sample
-// is to be drawn. Samples off the raster are dropped and touch no cell.
-inline bool ztest(const Eye& e, double x, double y, double z, int* ix, int* iy)
+// Pixel and depth of (x, y, z), with y * st and y * ct given (a row shares
+// them). The pixel row and the depth share x * sp + z * cp, formed once: the
+// results are bit-identical to proj() and getz().
+inline void zproject(const Eye& e, double x, double yst, double yct, double z, int* ix, int* iy,
+                     double* d)
 {
     double b = x * e.sp + z * e.cp;
     *ix = (int)((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
-    *iy = (int)((e.yc - (y * e.st - b * e.ct) * e.scale) + 0.5);
-    if ((unsigned)*ix > 799u || (unsigned)*iy > 599u) return false;
-    double d = y * e.ct + b * e.st;
-    float* cell = &zbuf[*ix][*iy];
+    *iy = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
+    *d = yct + b * e.st;
+}
+
+// The depth test of one sample, without a branch on its outcome: keeps the
+// nearer depth in the cell of (ix, iy) and tells whether d is strictly nearer
+// than what the cell held, so of equal depths the first drawn stays. Rounding
+// keeps order, so the nearer of the two as floats is exactly what a drawn
+// sample stores, and a dropped one leaves the cell as it is. A pixel off the
+// raster is dropped and touches no cell.
+inline bool zkeep(int ix, int iy, double d)
+{
+    if ((unsigned)ix > 799u || (unsigned)iy > 599u) return false;
+    float* cell = &zbuf[ix][iy];
     float old = *cell, fd = (float)d;
-    // Rounding keeps order, so the nearer of the two as floats is exactly
-    // what a drawn sample stores, and a dropped one leaves the cell as it is.
     *cell = old < fd ? fd : old;
     return d > (double)old;
 }
 
 // One row of samples at a common height y, depth-tested together: the caller
-// fills x and z of samples 1..n (numbered as the loop index that made them),
-// row_test() lists the ones to draw, in order, and the caller sends them. Projecting the whole row first, with
-// nothing but arithmetic, lets the compiler do two samples at a time; the
-// depth buffer is then read and written one sample at a time, in order, as
-// the samples of a row may share pixels.
+// fills x and z of samples 1..n (numbered by the loop index that made them),
+// row_test() lists the ones to draw, in order, and the caller sends them.
+// Projecting the whole row first, with nothing but arithmetic, lets the
+// compiler do two samples at a time; the depth buffer is then read and
+// written one sample at a time, in order, as samples of a row may share
+// pixels.
 struct Row {
     int n;
     double x[401], z[401];
@@ -78,20 +88,12 @@ struct Row {
 inline void row_test(Row* r, const Eye& e, double y)
 {
     double yst = y * e.st, yct = y * e.ct;
-    for (int j = 1; j <= r->n; j++) {
-        double b = r->x[j] * e.sp + r->z[j] * e.cp;
-        r->ix[j] = (int)((e.xc + (r->x[j] * e.cp - r->z[j] * e.sp) * e.scale) + 0.5);
-        r->iy[j] = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
-        r->d[j] = yct + b * e.st;
-    }
+    for (int j = 1; j <= r->n; j++)
+        zproject(e, r->x[j], yst, yct, r->z[j], &r->ix[j], &r->iy[j], &r->d[j]);
     int h = 0;
     for (int j = 1; j <= r->n; j++) {
-        if ((unsigned)r->ix[j] > 799u || (unsigned)r->iy[j] > 599u) continue;
-        float* cell = &zbuf[r->ix[j]][r->iy[j]];
-        float old = *cell, fd = (float)r->d[j];
-        *cell = old < fd ? fd : old;  // as in ztest()
         r->hit[h] = j;
-        h += r->d[j] > (double)old;
+        h += zkeep(r->ix[j], r->iy[j], r->d[j]);
     }
     r->hits = h;
 }
@@ -109,8 +111,11 @@ inline void zdraw(int ix, int iy, int ir, int ig, int ib)
 // a GL_POINTS batch.
 inline void zpoint(double x, double y, double z, double r, double g, double b)
 {
+    const Eye e = eye();
     int ix, iy;
-    if (ztest(eye(), x, y, z, &ix, &iy)) {
+    double d;
+    zproject(e, x, y * e.st, y * e.ct, z, &ix, &iy, &d);
+    if (zkeep(ix, iy, d)) {
         int ir, ig, ib;
         rgb(r, g, b, &ir, &ig, &ib);
         zdraw(ix, iy, ir, ig, ib);
