@@ -32,28 +32,6 @@ inline void level_colour(int ir, int ig, int ib)
     glColor4f(level_table.v[ir], level_table.v[ig], level_table.v[ib], 0.0f);
 }
 
-// The projection constants of the current view. A sampling loop takes a copy
-// so that they stay in registers across the graphics calls.
-struct Eye {
-    double sp, cp, st, ct, scale, xc, yc;
-};
-inline Eye eye()
-{
-    return Eye{sp, cp, st, ct, scale, (double)ixc, (double)iyc};
-}
-
-// Pixel and depth of (x, y, z), with y * st and y * ct given (a row shares
-// them). The pixel row and the depth share x * sp + z * cp, formed once: the
-// results are bit-identical to proj() and getz().
-inline void zproject(const Eye& e, double x, double yst, double yct, double z, int* ix, int* iy,
-                     double* d)
-{
-    double b = x * e.sp + z * e.cp;
-    *ix = (int)((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
-    *iy = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
-    *d = yct + b * e.st;
-}
-
 // The depth test of one sample, without a branch on its outcome: keeps the
 // nearer depth in the cell of (ix, iy) and tells whether d is strictly nearer
 // than what the cell held, so of equal depths the first drawn stays. Rounding

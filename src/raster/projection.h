@@ -4,18 +4,40 @@
 
 #include "app/state.h"
 
-// Pixel of (x, y, z): the screen-right and screen-up components, scaled,
-// offset to the origin pixel and rounded half up by truncation.
+// The projection constants of the current view. A sampling loop takes a copy
+// so that they stay in registers across the graphics calls.
+struct Eye {
+    double sp, cp, st, ct, scale, xc, yc;
+};
+inline Eye eye()
+{
+    return Eye{sp, cp, st, ct, scale, (double)ixc, (double)iyc};
+}
+
+// Pixel and depth of (x, y, z), with y * st and y * ct given (a row of
+// samples shares them): the screen-right and screen-up components, scaled,
+// offset to the origin pixel and rounded half up by truncation, and the
+// component toward the viewer. The pixel row and the depth share
+// x * sp + z * cp, formed once.
+inline void zproject(const Eye& e, double x, double yst, double yct, double z, int* ix, int* iy,
+                     double* d)
+{
+    double b = x * e.sp + z * e.cp;
+    *ix = (int)((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
+    *iy = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
+    *d = yct + b * e.st;
+}
+
 inline void proj(double x, double y, double z, int* ix, int* iy)
 {
-    double a = x * cp - z * sp;
-    *ix = (int)(((double)ixc + a * scale) + 0.5);
-    double b = x * sp + z * cp;
-    double c = y * st - b * ct;
-    *iy = (int)(((double)iyc - c * scale) + 0.5);
+    double d;
+    zproject(eye(), x, y * st, y * ct, z, ix, iy, &d);
 }
 
 inline double getz(double x, double y, double z)
 {
-    return y * ct + (x * sp + z * cp) * st;
+    int ix, iy;
+    double d;
+    zproject(eye(), x, y * st, y * ct, z, &ix, &iy, &d);
+    return d;
 }
