@@ -1,16 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages the viewer needs to build, run and be tested.
-# Usage: scripts/setup.sh [run|test]   (default: test, which needs everything)
+# Usage: scripts/setup.sh [run|test|web|package]   (default: test, which needs everything)
 # Does nothing when every package is already there.
 set -e
 what="${1:-test}"
-build="g++ cmake make freeglut3-dev libgl-dev"
+build="g++ cmake make freeglut3-dev libgl-dev libpng-dev pkg-config"
 runtime="libgl1-mesa-dri"
 tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils"
+web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"
+webtests="chromium chromium-driver python3-selenium"
+package="dpkg-dev file lintian desktop-file-utils appstream"
 case "$what" in
   run) want="$build $runtime" ;;
-  test) want="$build $runtime $tests" ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  web) want="$build $web" ;;
+  package) want="$build $runtime $package" ;;
+  test) want="$build $runtime $tests $web $webtests $package" ;;
+  *) echo "usage: $0 [run|test|web|package]" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -1,0 +1,14 @@
+// Reaching a view the way a user does: by pressing the viewer's keys.
+#pragma once
+
+// The mode flags (0 or 1) and the angles in degrees, as the view state
+// holds them; the defaults are the start-up view.
+struct View {
+    int surface = 1, prism = 0, tree = 0, axis = 0, gammacorr = 0;
+    int ith = 75, iph = 0;
+};
+
+// From the current view state, presses W or S, P, T, A, 1 or 0 as needed,
+// then the arrow keys: up or down to the tilt, left or right the shorter way
+// round to the turn. The angles must be in range (0..180, 0..359).
+void goto_view(const View& v);

@@ -1,0 +1,123 @@
+#include "snapshot/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+const char usage_text[] =
+    "Usage: hsv-snapshot [options] -o FILE\n"
+    "Writes the picture of one view of the HSV colour solid to a PNG file,\n"
+    "pixel for pixel what the viewer's window shows in that view.\n"
+    "\n"
+    "  --tilt DEG      tilt from the value axis, an integer 0..180 (default 75)\n"
+    "  --turn DEG      turn about the value axis, an integer 0..359 (default 0)\n"
+    "  --prism         the hexagonal prism (default: the hexcone)\n"
+    "  --tree          the six constant-hue leaves (default: the outer surfaces)\n"
+    "  --wireframe     wireframe (default: surface)\n"
+    "  --axes          show the axes\n"
+    "  --gamma         gamma correction on\n"
+    "  --no-text       leave out the overlay text\n"
+    "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
+    "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
+    "  -o FILE         the PNG to write; '-' writes it to standard output\n"
+    "  -h, --help      this text\n"
+    "  --version       name and version\n"
+    "\n"
+    "Exit status: 0 written, 1 the file could not be written, 2 bad command line.\n";
+
+// A whole decimal number, optionally negative, within lo..hi.
+static bool parse_angle(const std::string& name, const std::string& text, int lo, int hi, int* out,
+                        std::string* error)
+{
+    size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
+    if (text.empty() || text == "-" || digits != std::string::npos) {
+        *error = name + ": '" + text + "' is not a whole number of degrees";
+        return false;
+    }
+    errno = 0;
+    long v = strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < lo || v > hi) {
+        *error = name + ": " + text + " is out of range (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+        return false;
+    }
+    *out = (int)v;
+    return true;
+}
+
+bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
+{
+    bool seen_tilt = false, seen_turn = false, seen_output = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        std::string arg = args[i], value;
+        bool has_value = false;
+        size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o";
+        if (has_value && !takes_value) {
+            *error = arg + " takes no value";
+            return false;
+        }
+        if (takes_value && !has_value) {
+            if (i + 1 == args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn : &seen_output;
+        if (takes_value && *seen) {
+            *error = arg + " given twice";
+            return false;
+        }
+        if (takes_value) *seen = true;
+
+        if (arg == "-h" || arg == "--help") {
+            o->help = true;
+            return true;
+        } else if (arg == "--version") {
+            o->version = true;
+            return true;
+        } else if (arg == "--tilt") {
+            if (!parse_angle(arg, value, 0, 180, &o->view.ith, error)) return false;
+        } else if (arg == "--turn") {
+            if (!parse_angle(arg, value, 0, 359, &o->view.iph, error)) return false;
+        } else if (arg == "-o") {
+            if (value.empty()) {
+                *error = "-o: the file name is empty";
+                return false;
+            }
+            o->output = value;
+        } else if (arg == "--prism") {
+            o->view.prism = 1;
+        } else if (arg == "--tree") {
+            o->view.tree = 1;
+        } else if (arg == "--wireframe") {
+            o->view.surface = 0;
+        } else if (arg == "--axes") {
+            o->view.axis = 1;
+        } else if (arg == "--gamma") {
+            o->view.gammacorr = 1;
+        } else if (arg == "--no-text") {
+            o->text = false;
+        } else if (arg == "--transparent") {
+            o->transparent = true;
+        } else if (arg == "--crop") {
+            o->crop = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        } else {
+            *error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+    }
+    if (!seen_output) {
+        *error = "no output file: give -o FILE (or -o - for standard output)";
+        return false;
+    }
+    return true;
+}

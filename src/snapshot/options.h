@@ -1,0 +1,22 @@
+// The snapshot tool's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/goto_view.h"
+
+struct Options {
+    View view;
+    bool text = true;         // the overlay text
+    bool transparent = false; // RGBA with a transparent background
+    bool crop = false;        // trim to what was drawn
+    std::string output;       // "-" is standard output
+    bool help = false, version = false;
+};
+
+// Reads the arguments (without the program name). On a bad command line
+// returns false with a one-line reason in *error.
+bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error);
+
+extern const char usage_text[];
