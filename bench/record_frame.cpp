@@ -10,8 +10,8 @@
 
 #include <GL/glut.h>
 
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 #include "real_frame/frame_file.h"
 
 namespace {

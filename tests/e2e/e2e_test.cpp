@@ -1,6 +1,6 @@
 // The real viewer in a private Xvfb, driven by XTest key events and read back
-// through the window's pixels. Pictures are compared with the frames that the
-// recording canvas draws for the same view (tests/tools/render_view.cpp).
+// through the window's pixels. Pictures are compared, whole window and text
+// included, with what hsv-snapshot writes for the same view.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "png_read.h"
 
 using e2e::Image;
 using e2e::Rgb;
@@ -21,7 +22,9 @@ using e2e::Rgb;
 namespace {
 
 const std::string kViewer = VIEWER_BIN;
-const std::string kRenderView = RENDER_VIEW_BIN;
+const std::string kSnapshot = SNAPSHOT_BIN;
+const std::string kGlyphWindow = GLYPH_WINDOW_BIN;
+const std::string kGlyphCanvas = GLYPH_CANVAS_BIN;
 const std::string kOutDir = E2E_OUT_DIR;
 
 constexpr int W = 800, H = 600;
@@ -48,7 +51,6 @@ constexpr int kThLine = 5, kPhLine = 6;
 // The box the text may occupy: one character cell wider than the longest
 // line, and down to the last line's descenders plus a little slack.
 constexpr int kBoxW = 30 * kCharW, kBoxH = 120 + kBelow + 3;
-bool in_box(int x, int y) { return x < kBoxW && y < kBoxH; }
 
 // ------------------------------------------------------------- the X server
 
@@ -96,6 +98,18 @@ struct View {
     int ith = 75, iph = 0;
     std::vector<Anchor> anchors;
 
+    // The snapshot tool's options for this view.
+    std::vector<std::string> options() const
+    {
+        std::vector<std::string> o;
+        if (!surface) o.push_back("--wireframe");
+        if (prism) o.push_back("--prism");
+        if (tree) o.push_back("--tree");
+        if (axis) o.push_back("--axes");
+        if (gammacorr) o.push_back("--gamma");
+        o.insert(o.end(), {"--tilt", std::to_string(ith), "--turn", std::to_string(iph)});
+        return o;
+    }
     std::string state() const
     {
         std::ostringstream o;
@@ -164,22 +178,31 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The canvas's frame for a view state, from the render-view tool.
-    ::testing::AssertionResult expected_picture(const std::string& state, Image* out)
+    // The picture hsv-snapshot writes for a view.
+    ::testing::AssertionResult expected_picture(const View& v, Image* out)
     {
-        std::string path = dir_ + "/expected.ppm";
-        int rc = e2e::run({kRenderView, state, path});
-        if (rc != 0) return ::testing::AssertionFailure() << "render-view \"" << state << "\" exited with " << rc;
-        if (!e2e::read_ppm(path, out) || out->w != W || out->h != H)
-            return ::testing::AssertionFailure() << "render-view wrote no 800 x 600 picture to " << path;
+        std::string path = dir_ + "/expected.png";
+        std::vector<std::string> cmd{kSnapshot, "-o", path};
+        for (const std::string& o : v.options()) cmd.push_back(o);
+        int rc = e2e::run(cmd);
+        if (rc != 0) return ::testing::AssertionFailure() << "hsv-snapshot for " << v.state() << " exited with " << rc;
+        PngData png;
+        std::string why;
+        if (!read_png(path, &png, &why)) return ::testing::AssertionFailure() << why;
+        if (png.w != W || png.h != H || png.alpha)
+            return ::testing::AssertionFailure() << path << " is not an 800 x 600 RGB picture";
+        out->w = W;
+        out->h = H;
+        out->rgb.clear();
+        for (size_t i = 0; i < png.rgba.size(); i += 4) out->rgb.insert(out->rgb.end(), &png.rgba[i], &png.rgba[i + 3]);
         return ::testing::AssertionSuccess();
     }
 
-    // Pixel for pixel outside the overlay box, over the expected picture's
-    // size. On a mismatch the actual, expected and diff pictures are left in
-    // the test's folder; the diff shows differing pixels in magenta on a
-    // dimmed copy of the expected picture.
-    ::testing::AssertionResult same_outside_box(const Image& actual, const Image& expected)
+    // Pixel for pixel over the expected picture's size. On a mismatch the
+    // actual, expected and diff pictures are left in the test's folder; the
+    // diff shows differing pixels in magenta on a dimmed copy of the expected
+    // picture.
+    ::testing::AssertionResult same_picture(const Image& actual, const Image& expected)
     {
         long differing = 0;
         int fx = -1, fy = -1;
@@ -187,7 +210,7 @@ protected:
         for (int y = 0; y < expected.h; y++)
             for (int x = 0; x < expected.w; x++) {
                 Rgb e = expected.at(x, y);
-                bool bad = !in_box(x, y) && actual.at(x, y) != e;
+                bool bad = actual.at(x, y) != e;
                 if (bad && differing++ == 0) fx = x, fy = y;
                 diff.set(x, y, bad ? Rgb{255, 0, 255} : Rgb{uint8_t(e.r / 3), uint8_t(e.g / 3), uint8_t(e.b / 3)});
             }
@@ -196,8 +219,8 @@ protected:
         e2e::write_ppm(dir_ + "/expected.ppm", expected);
         e2e::write_ppm(dir_ + "/diff.ppm", diff);
         return ::testing::AssertionFailure()
-               << differing << " pixels differ outside the text box, the first at (" << fx << ", " << fy
-               << "): window " << rgb_text(actual.at(fx, fy)) << ", canvas " << rgb_text(expected.at(fx, fy))
+               << differing << " pixels differ, the first at (" << fx << ", " << fy
+               << "): window " << rgb_text(actual.at(fx, fy)) << ", expected " << rgb_text(expected.at(fx, fy))
                << ". Pictures: " << dir_ << "/{actual,expected,diff}.ppm"
                << " (scripts/ppm2png.py converts them)";
     }
@@ -277,7 +300,7 @@ std::vector<int> differing_cells(const Image& a, const Image& b)
 
 class PictureTest : public ViewerTest, public ::testing::WithParamInterface<View> {};
 
-TEST_P(PictureTest, WindowShowsTheCanvasFrame)
+TEST_P(PictureTest, WindowEqualsTheSnapshot)
 {
     const View& v = GetParam();
     Image actual = initial_;
@@ -288,8 +311,8 @@ TEST_P(PictureTest, WindowShowsTheCanvasFrame)
     ASSERT_EQ(actual.w, W);
     ASSERT_EQ(actual.h, H);
     Image expected;
-    ASSERT_TRUE(expected_picture(v.state(), &expected));
-    EXPECT_TRUE(same_outside_box(actual, expected)) << v.state();
+    ASSERT_TRUE(expected_picture(v, &expected));
+    EXPECT_TRUE(same_picture(actual, expected)) << v.state();
     EXPECT_TRUE(overlay_ok(actual)) << v.state();
     std::vector<Anchor> anchors = v.anchors;
     for (int corner : {0, 1, 2}) anchors.push_back({corner == 1 ? 0 : W - 1, corner == 0 ? 0 : H - 1, kBackground});
@@ -356,6 +379,35 @@ INSTANTIATE_TEST_SUITE_P(
         with("axes_gamma_from_below_turned", {{"axis", 1}, {"gammacorr", 1}, {"ith", 180}, {"iph", 180}}),
         with("wire_prism_gamma_below", {{"surface", 0}, {"prism", 1}, {"gammacorr", 1}, {"ith", 120}, {"iph", 200}})),
     [](const ::testing::TestParamInfo<View>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ glyphs
+
+// Every glyph the software canvas draws, with its origin and advance, is what
+// the toolkit draws in the real window: the same sheet of all 224 glyphs,
+// drawn by one function linked against each.
+TEST(Glyphs, CanvasDrawsWhatTheToolkitDraws)
+{
+    ASSERT_NE(g_server, nullptr) << "no X server";
+    std::string dir = kOutDir + "/Glyphs";
+    mkdir(dir.c_str(), 0755);
+    e2e::Viewer sheet(*g_server);
+    std::string why;
+    ASSERT_TRUE(sheet.start(kGlyphWindow, FRAME_COUNTER_LIB, dir, &why)) << why;
+    Image window;
+    ASSERT_TRUE(sheet.settle(1, &window, &why)) << why;
+    ASSERT_EQ(e2e::run({kGlyphCanvas, dir + "/canvas.ppm"}), 0);
+    Image canvas;
+    ASSERT_TRUE(e2e::read_ppm(dir + "/canvas.ppm", &canvas));
+    long lit = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) lit += canvas.at(x, y) != kBackground;
+    EXPECT_GT(lit, 224 * 10) << "the canvas drew hardly any text";
+    long differing = 0;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) differing += window.at(x, y) != canvas.at(x, y);
+    if (differing) e2e::write_ppm(dir + "/window.ppm", window);
+    EXPECT_EQ(differing, 0) << "pixels differ between " << dir << "/window.ppm and canvas.ppm";
+}
 
 // ----------------------------------------------------------------- overlay
 
@@ -529,8 +581,8 @@ TEST_F(ViewerTest, BurstOfArrowsDrawsFewerFramesThanPresses)
     View v("turned");
     v.iph = 50;
     Image expected;
-    ASSERT_TRUE(expected_picture(v.state(), &expected));
-    EXPECT_TRUE(same_outside_box(after, expected));
+    ASSERT_TRUE(expected_picture(v, &expected));
+    EXPECT_TRUE(same_picture(after, expected));
     EXPECT_TRUE(overlay_ok(after));
     EXPECT_EQ(line_pixels(after, kThLine), line_pixels(initial_, kThLine));
     EXPECT_NE(line_pixels(after, kPhLine), line_pixels(initial_, kPhLine));

@@ -8,7 +8,7 @@
 // (surface, prism, zbuf, proj, display, ...) at global scope.
 #pragma once
 
-#include "canvas/view.h"
+#include "recording/view.h"
 
 namespace ref {
 

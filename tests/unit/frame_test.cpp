@@ -6,8 +6,8 @@
 #include <GL/glut.h>
 
 #include "app/state.h"
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
 

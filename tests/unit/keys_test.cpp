@@ -7,8 +7,8 @@
 #include "app/keys.h"
 #include "app/shell.h"
 #include "app/state.h"
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 
 namespace {
 

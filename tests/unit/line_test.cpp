@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/canvas.h"
+#include "recording/canvas.h"
 #include "raster/depth.h"
 #include "raster/line.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/keys.h"
 #include "app/state.h"
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 #include "raster/depth.h"
 #include "raster/projection.h"
 

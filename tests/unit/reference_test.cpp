@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 #include "reference/reference.h"
 #include "scene/frame.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/shell.h"
 #include "app/state.h"
-#include "canvas/canvas.h"
+#include "recording/canvas.h"
 
 int viewer_main(int argc, char** argv);
 

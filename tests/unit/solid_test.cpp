@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "canvas/canvas.h"
-#include "canvas/view.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
 
 namespace {
 
@@ -13,12 +13,13 @@ void draw(const char* text)
     ASSERT_TRUE(canvas::parse_view(text, &v)) << text;
     canvas::reset();
     canvas::st.record = false;
+    canvas_text_shown = false;  // the solid alone
     canvas::render(v);
 }
 
 bool has_pixel(Rgb colour)
 {
-    for (const Rgb& p : canvas::st.fb)
+    for (const Rgb& p : canvas::frame())
         if (p == colour) return true;
     return false;
 }
@@ -26,7 +27,7 @@ bool has_pixel(Rgb colour)
 int brightest_channel()
 {
     int m = 0;
-    for (const Rgb& p : canvas::st.fb) m = std::max({m, (int)p.r, (int)p.g, (int)p.b});
+    for (const Rgb& p : canvas::frame()) m = std::max({m, (int)p.r, (int)p.g, (int)p.b});
     return m;
 }
 
@@ -90,14 +91,14 @@ TEST(Solid, PrismMovesSamplesButKeepsTheTopFace)
     // From straight above only the top face shows, identical for both shapes:
     // the prism's base lies under it and stays hidden.
     draw("ith=0");
-    auto pyramid = canvas::st.fb;
+    auto pyramid = canvas::frame();
     draw("ith=0 prism=1");
-    EXPECT_TRUE(pyramid == canvas::st.fb);
+    EXPECT_TRUE(pyramid == canvas::frame());
     // From the side the walls differ.
     draw("ith=90");
-    pyramid = canvas::st.fb;
+    pyramid = canvas::frame();
     draw("ith=90 prism=1");
-    EXPECT_FALSE(pyramid == canvas::st.fb);
+    EXPECT_FALSE(pyramid == canvas::frame());
 }
 
 TEST(Solid, EverySampleStaysInsideItsBox)

@@ -1,4 +1,4 @@
-#include "canvas/view.h"
+#include "recording/view.h"
 
 #include <sstream>
 
@@ -7,7 +7,7 @@
 #include "app/keys.h"
 #include "app/shell.h"
 #include "app/state.h"
-#include "canvas/canvas.h"
+#include "recording/canvas.h"
 #include "scene/frame.h"
 
 namespace canvas {
@@ -20,16 +20,7 @@ void apply(const View& v)
     axis = 0;
     gammacorr = 0;
     view_start();
-    if (v.surface == 0) keyboard('w', 0, 0);
-    if (v.prism) keyboard('p', 0, 0);
-    if (v.tree) keyboard('t', 0, 0);
-    if (v.axis) keyboard('a', 0, 0);
-    if (v.gammacorr) keyboard('1', 0, 0);
-    while (ith < v.ith) specialkey(GLUT_KEY_UP, 0, 0);
-    while (ith > v.ith) specialkey(GLUT_KEY_DOWN, 0, 0);
-    // The shorter way round to the turn.
-    while (iph != v.iph)
-        specialkey(((v.iph - iph + 360) % 360) <= 180 ? GLUT_KEY_LEFT : GLUT_KEY_RIGHT, 0, 0);
+    goto_view(v);
     st.calls.clear();
 }
 

@@ -1,15 +1,16 @@
 // A recording stand-in for the gl* and glut* functions the viewer calls.
-// Linked instead of the real libraries, it records every call in order and
-// lights pixels of an 800 x 600 RGB framebuffer the way the real pipeline
-// does: a point at integer (x, y) inside a GL_POINTS batch lights that pixel
-// with the current colour, each channel rounded to 8 bits; glClear fills the
-// framebuffer with the clear colour. Bitmap text is recorded, not drawn.
+// Linked instead of the real libraries, it records every call in order,
+// checks that points come only inside a batch, and draws on the software
+// canvas (src/canvas) exactly as the snapshot tool does: points, clears and
+// bitmap text.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "canvas/canvas.h"
 
 namespace canvas {
 
@@ -41,10 +42,6 @@ constexpr int W = 800, H = 600;
 struct State {
     std::vector<Call> calls;
     bool record = true;              // false: only draw, keep no call list
-    std::array<Rgb, W * H> fb{};     // row-major, fb[y * W + x]
-    Rgb colour{0, 0, 0};             // current colour, as 8-bit levels
-    std::array<float, 4> colour_f{}; // current colour as sent
-    Rgb clear{0, 0, 0};
     bool in_batch = false;
     int errors = 0;                  // misuse: vertex outside a batch, nested batch, ...
     long vertices = 0;               // points sent, recorded or not
@@ -58,18 +55,22 @@ extern State st;
 
 struct MainLoopEntered {};
 
-// Empties the call list and the framebuffer (black) and forgets all state.
+// Empties the call list and the picture (black) and forgets all state.
 void reset();
 
-inline Rgb pixel(int x, int y) { return st.fb[y * W + x]; }
+inline Rgb pixel(int x, int y)
+{
+    const uint8_t* p = canvas_rgba[y][x];
+    return Rgb{p[0], p[1], p[2]};
+}
+
+// The whole picture, row-major.
+std::vector<Rgb> frame();
 
 // Calls of one kind, in order.
 std::vector<Call> only(Op op);
 
-// Writes the framebuffer as a binary PPM.
+// Writes the picture as a binary PPM.
 void save_ppm(const std::string& path);
-
-// 8-bit level of a colour channel as the pipeline stores it.
-uint8_t to_level(float f);
 
 }  // namespace canvas

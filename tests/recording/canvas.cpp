@@ -1,4 +1,4 @@
-#include "canvas/canvas.h"
+#include "recording/canvas.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,10 +15,10 @@ void reset()
     st.calls.clear();
     st.calls.reserve(1 << 20);
     st.record = true;
-    st.fb.fill(Rgb{0, 0, 0});
-    st.colour = Rgb{0, 0, 0};
-    st.colour_f = {0, 0, 0, 0};
-    st.clear = Rgb{0, 0, 0};
+    canvas_clear_colour(0, 0, 0);
+    canvas_clear();
+    canvas_colour(0, 0, 0);
+    canvas_text_shown = true;
     st.in_batch = false;
     st.errors = 0;
     st.vertices = 0;
@@ -29,11 +29,13 @@ void reset()
     st.throw_on_main_loop = true;
 }
 
-uint8_t to_level(float f)
+std::vector<Rgb> frame()
 {
-    if (!(f > 0.0f)) return 0;
-    if (f >= 1.0f) return 255;
-    return (uint8_t)lrintf(f * 255.0f);
+    std::vector<Rgb> out;
+    out.reserve(W * H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) out.push_back(pixel(x, y));
+    return out;
 }
 
 static const char* const names[] = {
@@ -84,7 +86,8 @@ void save_ppm(const std::string& path)
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return;
     fprintf(f, "P6\n%d %d\n255\n", W, H);
-    fwrite(st.fb.data(), 3, st.fb.size(), f);
+    std::vector<Rgb> fb = frame();
+    fwrite(fb.data(), 3, fb.size(), f);
     fclose(f);
 }
 
@@ -107,14 +110,14 @@ void* glutBitmap9By15 = nullptr;
 void glClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     rec(Op::ClearColor, r, g, b, a);
-    st.clear = Rgb{to_level(r), to_level(g), to_level(b)};
+    canvas_clear_colour(r, g, b);
 }
 
 void glClear(GLbitfield mask)
 {
     rec(Op::Clear, mask);
     if (st.in_batch) st.errors++;
-    if (mask & GL_COLOR_BUFFER_BIT) st.fb.fill(st.clear);
+    if (mask & GL_COLOR_BUFFER_BIT) canvas_clear();
 }
 
 void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) { rec(Op::Viewport, x, y, w, h); }
@@ -147,8 +150,7 @@ void glEnd()
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
 {
     rec(Op::Color, r, g, b, a);
-    st.colour_f = {r, g, b, a};
-    st.colour = Rgb{to_level(r), to_level(g), to_level(b)};
+    canvas_colour(r, g, b);
 }
 
 void glVertex2i(GLint x, GLint y)
@@ -159,13 +161,14 @@ void glVertex2i(GLint x, GLint y)
         st.errors++;
         return;
     }
-    if (x >= 0 && x < W && y >= 0 && y < H) st.fb[y * W + x] = st.colour;
+    canvas_point(x, y);
 }
 
 void glRasterPos2i(GLint x, GLint y)
 {
     rec(Op::RasterPos, x, y);
     if (st.in_batch) st.errors++;
+    canvas_raster_pos(x, y);
 }
 
 void glFlush()
@@ -208,6 +211,7 @@ void glutBitmapCharacter(void* font, int c)
     rec(Op::BitmapCharacter, font == GLUT_BITMAP_9_BY_15, c);
     if (st.in_batch) st.errors++;
     st.text += (char)c;
+    if (font == GLUT_BITMAP_9_BY_15) canvas_char((unsigned char)c);
 }
 
 }  // extern "C"
