@@ -1,0 +1,267 @@
+// hsv-snapshot as a user runs it: command lines good and bad, what lands on
+// disk, and the transparent and cropped pictures.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "png_read.h"
+
+namespace {
+
+const std::string kSnapshot = SNAPSHOT_BIN;
+
+struct Result {
+    int status = -1;  // exit status, -1 if it did not exit normally
+    std::string out, err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh folder for each test, removed afterwards.
+class Snapshot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/hsv-snapshot-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    // Runs the tool in the test's folder; stdout goes to 'out' unless given.
+    Result run(const std::vector<std::string>& args, const char* stdout_path = nullptr)
+    {
+        std::string out = stdout_path ? stdout_path : dir_ + "/../" + name() + ".out";
+        std::string err = dir_ + "/../" + name() + ".err";
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            std::vector<char*> argv{const_cast<char*>(kSnapshot.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!stdout_path) r.out = slurp(out), unlink(out.c_str());
+        r.err = slurp(err);
+        unlink(err.c_str());
+        return r;
+    }
+
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(dir_.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        if (d) closedir(d);
+        return names;
+    }
+
+    PngData picture(const std::vector<std::string>& options)
+    {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"-o", "p.png"});
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        PngData png;
+        std::string why;
+        EXPECT_TRUE(read_png(dir_ + "/p.png", &png, &why)) << why;
+        return png;
+    }
+
+    static std::string name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    std::string dir_;
+};
+
+struct BadLine {
+    std::vector<std::string> args;
+    const char* says;  // part of the one-line message
+};
+
+TEST_F(Snapshot, BadCommandLinesExitTwoWithOneLineAndWriteNothing)
+{
+    const BadLine cases[] = {
+        {{"--bogus", "-o", "a.png"}, "unknown option '--bogus'"},
+        {{"-x", "-o", "a.png"}, "unknown option '-x'"},
+        {{"-o", "a.png", "--tilt"}, "--tilt needs a value"},
+        {{"--tilt", "12abc", "-o", "a.png"}, "'12abc' is not a whole number"},
+        {{"--tilt", "1e3", "-o", "a.png"}, "'1e3' is not a whole number"},
+        {{"--tilt", "", "-o", "a.png"}, "'' is not a whole number"},
+        {{"--turn", " 5", "-o", "a.png"}, "' 5' is not a whole number"},
+        {{"--tilt", "99999999999", "-o", "a.png"}, "out of range (0..180)"},
+        {{"--tilt", "181", "-o", "a.png"}, "181 is out of range (0..180)"},
+        {{"--tilt=-1", "-o", "a.png"}, "-1 is out of range (0..180)"},
+        {{"--turn", "360", "-o", "a.png"}, "360 is out of range (0..359)"},
+        {{"--turn", "-1", "-o", "a.png"}, "-1 is out of range (0..359)"},
+        {{"--tilt", "10", "--tilt", "20", "-o", "a.png"}, "--tilt given twice"},
+        {{"--prism=1", "-o", "a.png"}, "--prism takes no value"},
+        {{"stray", "-o", "a.png"}, "unexpected argument 'stray'"},
+        {{"--prism"}, "no output file"},
+        {{}, "no output file"},
+        {{"-o", ""}, "file name is empty"},
+        {{"-o", "a.png", "-o", "b.png"}, "-o given twice"},
+    };
+    for (const BadLine& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "] ";
+        SCOPED_TRACE(line);
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.compare(0, 14, "hsv-snapshot: "), 0) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+TEST_F(Snapshot, GoodCommandLinesWriteOnePng)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"-o", "a.png"},
+        {"--tilt", "0", "--turn", "359", "-o", "a.png"},
+        {"--tilt=180", "--turn=0", "--prism", "--tree", "--wireframe", "--axes", "--gamma", "--no-text", "-o", "a.png"},
+        {"-o", "a.png", "--transparent", "--crop"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size());
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(files(), std::vector<std::string>{"a.png"});
+        PngData png;
+        std::string why;
+        EXPECT_TRUE(read_png(dir_ + "/a.png", &png, &why)) << why;
+        unlink((dir_ + "/a.png").c_str());
+    }
+}
+
+TEST_F(Snapshot, HelpAndVersionGoToStandardOutput)
+{
+    Result help = run({"--prism", "-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: hsv-snapshot [options] -o FILE\n", 0), 0u) << help.out;
+    for (const char* option : {"--tilt", "--turn", "--prism", "--tree", "--wireframe", "--axes", "--gamma",
+                               "--no-text", "--transparent", "--crop", "-o FILE", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run({"--help"}).out, help.out);
+    Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("hsv-snapshot ") + PROJECT_VERSION + "\n");
+    EXPECT_TRUE(files().empty());
+}
+
+// A file that cannot be written: exit 1, one line, and nothing left behind,
+// neither the file nor the temporary one beside it.
+TEST_F(Snapshot, UnwritableTargetsExitOneAndLeaveNothing)
+{
+    ASSERT_EQ(mkdir((dir_ + "/taken").c_str(), 0755), 0);
+    for (const char* target : {"missing/a.png", "taken"}) {
+        SCOPED_TRACE(target);
+        Result r = run({"-o", target});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("cannot write ") + target), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(files(), std::vector<std::string>{"taken"});
+    }
+    Result full = run({"-o", "-"}, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+}
+
+TEST_F(Snapshot, ReplacesAnExistingFileAndWritesStandardOutputAlike)
+{
+    std::ofstream(dir_ + "/a.png") << "old";
+    ASSERT_EQ(run({"--prism", "-o", "a.png"}).status, 0);
+    std::string file = slurp(dir_ + "/a.png");
+    EXPECT_EQ(file.compare(1, 3, "PNG"), 0);
+    Result piped = run({"--prism", "-o", "-"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, file);
+    struct stat st;
+    ASSERT_EQ(stat((dir_ + "/a.png").c_str(), &st), 0);
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual permissions";
+}
+
+const uint8_t* at(const PngData& p, int x, int y) { return &p.rgba[(size_t(y) * p.w + x) * 4]; }
+
+// In this wireframe view the grey value axis shows its level 80, the very
+// grey of the background, at (500, 349): a drawn pixel that must stay opaque
+// and inside the crop, though its colour is the background's.
+TEST_F(Snapshot, TransparencyAndCropFollowWhatWasDrawnNotItsColour)
+{
+    const std::vector<std::string> view{"--wireframe", "--no-text", "--tilt", "76", "--turn", "10"};
+    PngData rgb = picture(view);
+    std::vector<std::string> t = view;
+    t.push_back("--transparent");
+    PngData rgba = picture(t);
+    ASSERT_FALSE(rgb.alpha);
+    ASSERT_TRUE(rgba.alpha);
+    ASSERT_EQ(rgb.w * rgb.h, 800 * 600);
+    ASSERT_EQ(rgba.w * rgba.h, 800 * 600);
+
+    int x0 = 800, y0 = 600, x1 = -1, y1 = -1;
+    long grey_drawn = 0;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++) {
+            const uint8_t* a = at(rgba, x, y);
+            const uint8_t* b = at(rgb, x, y);
+            ASSERT_TRUE(a[3] == 0 || a[3] == 255) << x << "," << y;
+            ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) << x << "," << y;
+            bool grey = b[0] == 80 && b[1] == 80 && b[2] == 80;
+            if (a[3] == 0) {
+                ASSERT_TRUE(grey) << "transparent but not background at " << x << "," << y;
+                continue;
+            }
+            grey_drawn += grey;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    EXPECT_GT(grey_drawn, 0) << "the fixture lost its point: no drawn pixel of the background's grey";
+    EXPECT_EQ(at(rgba, 0, 0)[3], 0);
+    // The pyramid's apex, the model origin, is the lowest point: row 440.
+    EXPECT_EQ(y1, 440);
+
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        std::vector<std::string> c = transparent ? t : view;
+        c.push_back("--crop");
+        PngData cropped = picture(c);
+        ASSERT_EQ(cropped.w, x1 - x0 + 1);
+        ASSERT_EQ(cropped.h, y1 - y0 + 1);
+        EXPECT_EQ(cropped.alpha, transparent);
+        for (int y = 0; y < cropped.h; y++)
+            for (int x = 0; x < cropped.w; x++)
+                ASSERT_EQ(0, memcmp(at(cropped, x, y), at(transparent ? rgba : rgb, x0 + x, y0 + y), 4))
+                    << x << "," << y;
+    }
+}
+
+}  // namespace
