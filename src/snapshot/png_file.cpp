@@ -14,11 +14,12 @@
 
 namespace {
 
-// The picture is mostly flat background and smooth gradients: the Sub filter
-// with fast deflate gives nearly the smallest file at a fraction of the time
-// of the adaptive filters and higher levels.
+// The picture is flat background and gradients that run along the rows. The
+// Sub filter alone beats the adaptive choice on both size and time; deflate
+// level 5 is the knee: about 40 % smaller than level 1 for twice its time,
+// where level 6 costs half as much again for 10 % less.
 const int kFilter = PNG_FILTER_SUB;
-const int kLevel = 2;
+const int kLevel = 5;
 
 struct PngError {
     std::string message;
@@ -32,8 +33,9 @@ void on_error(png_structp png, png_const_charp msg)
 
 void on_warning(png_structp, png_const_charp) {}
 
-// Encodes into an open stream; false with *error set on failure.
-bool encode(FILE* f, const Picture& pic, bool alpha, std::string* error)
+}  // namespace
+
+bool encode_png(FILE* f, const Picture& pic, bool alpha, std::string* error)
 {
     PngError err;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_error, on_warning);
@@ -72,6 +74,8 @@ bool encode(FILE* f, const Picture& pic, bool alpha, std::string* error)
     return true;
 }
 
+namespace {
+
 std::string folder_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -84,7 +88,7 @@ std::string folder_of(const std::string& path)
 bool write_png(const std::string& path, const Picture& pic, bool alpha, std::string* error)
 {
     if (path == "-") {
-        if (!encode(stdout, pic, alpha, error) || fflush(stdout) != 0 || ferror(stdout)) {
+        if (!encode_png(stdout, pic, alpha, error) || fflush(stdout) != 0 || ferror(stdout)) {
             if (error->empty()) *error = strerror(errno);
             *error = "cannot write to standard output: " + *error;
             return false;
@@ -102,7 +106,7 @@ bool write_png(const std::string& path, const Picture& pic, bool alpha, std::str
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
-    bool ok = f && encode(f, pic, alpha, error);
+    bool ok = f && encode_png(f, pic, alpha, error);
     if (ok && (fflush(f) != 0 || fsync(fd) != 0)) {
         *error = strerror(errno);
         ok = false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // A rectangle of an RGBA picture: rows of 'stride' bytes starting at 'pixels'.
@@ -16,3 +17,6 @@ struct Picture {
 // existing one stays as it was). On failure returns false with a one-line
 // reason in *error.
 bool write_png(const std::string& path, const Picture& pic, bool alpha, std::string* error);
+
+// Encodes the picture into an open stream; false with *error on failure.
+bool encode_png(FILE* f, const Picture& pic, bool alpha, std::string* error);

@@ -1,0 +1,13 @@
+// One view's picture on the software canvas, ready to be written.
+#pragma once
+
+#include "app/goto_view.h"
+#include "snapshot/png_file.h"
+
+// Draws the frame the viewer shows for v, reached by its keys from the
+// start-up view; without the overlay text when 'text' is false.
+void render_snapshot(const View& v, bool text);
+
+// The picture drawn: all of it, or with 'crop' the smallest rectangle that
+// holds every drawn pixel (all of it if nothing was drawn).
+Picture snapshot_picture(bool crop);
