@@ -9,7 +9,7 @@ runtime="libgl1-mesa-dri"
 tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils"
 web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"
 webtests="chromium chromium-driver python3-selenium"
-package="dpkg-dev file lintian desktop-file-utils appstream"
+package="dpkg-dev file lintian desktop-file-utils appstream xdotool python3-pil"
 case "$what" in
   run) want="$build $runtime" ;;
   web) want="$build $web" ;;

@@ -106,6 +106,7 @@ bool write_png(const std::string& path, const Picture& pic, bool alpha, std::str
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
+    if (!f) *error = strerror(errno);
     bool ok = f && encode_png(f, pic, alpha, error);
     if (ok && (fflush(f) != 0 || fsync(fd) != 0)) {
         *error = strerror(errno);
