@@ -31,6 +31,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    prepare_snapshot();
     render_snapshot(o.view, o.text);
     if (!write_png(o.output, snapshot_picture(o.crop), o.transparent, &error)) {
         fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());

@@ -1,9 +1,34 @@
 #include "snapshot/snapshot.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "app/shell.h"
 #include "app/state.h"
 #include "canvas/canvas.h"
+#include "raster/depth.h"
 #include "scene/frame.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Maps a buffer's pages in one call. A one-shot process touches the picture
+// and the depth buffer (almost 4 MB) once; page by page, the faults cost
+// about as much as drawing the frame. Where the kernel cannot do it, the
+// pages simply come one fault at a time.
+static void populate(void* p, size_t n)
+{
+    uintptr_t page = 4096, start = (uintptr_t)p & ~(page - 1), end = (uintptr_t)p + n;
+    madvise((void*)start, end - start, MADV_POPULATE_WRITE);
+}
+
+void prepare_snapshot()
+{
+    populate(canvas_rgba, sizeof canvas_rgba);
+    populate(zbuf, sizeof zbuf);
+}
 
 void render_snapshot(const View& v, bool text)
 {

@@ -4,6 +4,9 @@
 #include "app/goto_view.h"
 #include "snapshot/png_file.h"
 
+// Readies the memory the frame draws into, ahead of a single render.
+void prepare_snapshot();
+
 // Draws the frame the viewer shows for v, reached by its keys from the
 // start-up view; without the overlay text when 'text' is false.
 void render_snapshot(const View& v, bool text);
