@@ -1,13 +1,11 @@
-#include "canvas/toolkit.h"
-
+// The toolkit's redisplay calls for programs that draw one frame on request
+// and have no event loop: the key functions install the idle callback and
+// the frame removes it, and nothing waits for either.
 #include <GL/glut.h>
-
-void (*canvas_idle)() = nullptr;
-bool canvas_redisplay = false;
 
 extern "C" {
 
-void glutIdleFunc(void (*f)()) { canvas_idle = f; }
-void glutPostRedisplay() { canvas_redisplay = true; }
+void glutIdleFunc(void (*)()) {}
+void glutPostRedisplay() {}
 
 }  // extern "C"
