@@ -1,5 +1,5 @@
 // The toolkit's 9 x 15 bitmap font as the window shows it, read back from the
-// toolkit itself by scripts/glyphs/make-glyphs.sh (glyphs_9x15.inc).
+// toolkit itself by scripts/glyphs/make-glyphs.sh (glyphs_9x15.cpp).
 #pragma once
 
 #include <cstdint>

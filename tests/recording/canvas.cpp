@@ -1,6 +1,5 @@
 #include "recording/canvas.h"
 
-#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -79,16 +78,6 @@ std::vector<Call> only(Op op)
     for (const Call& c : st.calls)
         if (c.op == op) out.push_back(c);
     return out;
-}
-
-void save_ppm(const std::string& path)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fprintf(f, "P6\n%d %d\n255\n", W, H);
-    std::vector<Rgb> fb = frame();
-    fwrite(fb.data(), 3, fb.size(), f);
-    fclose(f);
 }
 
 static void rec(Op op, double a0 = 0, double a1 = 0, double a2 = 0, double a3 = 0, double a4 = 0,

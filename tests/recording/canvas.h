@@ -70,7 +70,5 @@ std::vector<Rgb> frame();
 // Calls of one kind, in order.
 std::vector<Call> only(Op op);
 
-// Writes the picture as a binary PPM.
-void save_ppm(const std::string& path);
 
 }  // namespace canvas
