@@ -5,7 +5,7 @@ lib="$1"; bin="$2"
 allowed="glClearColor glClear glViewport glLoadIdentity glOrtho glPointSize glBegin glEnd
 glColor4f glVertex2i glRasterPos2i glFlush glutInit glutInitWindowPosition glutInitWindowSize
 glutInitDisplayMode glutCreateWindow glutDisplayFunc glutReshapeFunc glutKeyboardFunc
-glutSpecialFunc glutIdleFunc glutPostRedisplay glutMainLoop glutBitmapCharacter glutBitmap9By15"
+glutSpecialFunc glutMouseFunc glutMotionFunc glutIdleFunc glutPostRedisplay glutMainLoop glutBitmapCharacter glutBitmap9By15"
 used=$( { nm -u "$lib"; nm -u "$bin"; } | awk '{print $NF}' | grep -E '^glu?t?[A-Z0-9]' | sort -u)
 [ -n "$used" ] || { echo "no graphics symbols found: nm missing?"; exit 1; }
 bad=0

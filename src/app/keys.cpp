@@ -7,14 +7,24 @@
 
 #include "app/shell.h"
 #include "app/state.h"
+#include "scene/readout.h"
 
 static void changed()
 {
     glutIdleFunc(idle);
 }
 
+// Any key ends a read-out: the next frame leaves its line out.
+static void end_readout()
+{
+    if (readout_shown == 0) return;
+    readout_shown = 0;
+    changed();
+}
+
 void keyboard(unsigned char key, int, int)
 {
+    end_readout();
     switch (key) {
     case 27:
     case 'Q':
@@ -58,6 +68,7 @@ void keyboard(unsigned char key, int, int)
 
 void specialkey(int key, int, int)
 {
+    end_readout();
     switch (key) {
     case GLUT_KEY_LEFT:
     case GLUT_KEY_RIGHT: {

@@ -1,14 +1,24 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <GL/glut.h>
 
 #include "app/keys.h"
+#include "app/mouse.h"
+#include "app/options.h"
 #include "app/shell.h"
 #include "app/state.h"
+#include "colour/colour_text.h"
 #include "scene/frame.h"
 
 int main(int argc, char** argv)
 {
+    std::string error;
+    if (!take_options(&argc, argv, &error)) {
+        fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
+        exit(2);
+    }
     view_start();
     print_help();
     glutInitWindowPosition(100, 100);
@@ -21,6 +31,8 @@ int main(int argc, char** argv)
     glutReshapeFunc(resize);
     glutKeyboardFunc(keyboard);
     glutSpecialFunc(specialkey);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
     glutIdleFunc(idle);  // the first frame is pending from the start
     glutMainLoop();
     exit(0);

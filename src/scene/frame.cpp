@@ -7,7 +7,9 @@
 #include "scene/axes.h"
 #include "scene/base.h"
 #include "scene/leaves.h"
+#include "scene/marks.h"
 #include "scene/overlay.h"
+#include "scene/readout.h"
 #include "scene/surfaces.h"
 
 int ngrid;
@@ -36,6 +38,8 @@ void display()
     if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
     glEnd();
     if (axis == 1) draw_axes_front();
+    if (nmarks > 0) draw_marks();
+    if (readout_shown == 1) draw_readout();
     glFlush();
     glutIdleFunc(NULL);
 }

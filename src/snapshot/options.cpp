@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "scene/marks.h"
+
 const char usage_text[] =
     "Usage: hsv-snapshot [options] -o FILE\n"
     "Writes the picture of one view of the HSV colour solid to a PNG file,\n"
@@ -16,6 +18,8 @@ const char usage_text[] =
     "  --wireframe     wireframe (default: surface)\n"
     "  --axes          show the axes\n"
     "  --gamma         gamma correction on\n"
+    "  --mark COLOUR   mark where a colour lies (repeatable): #rgb, #rrggbb,\n"
+    "                  rgb(R, G, B), hsv(H, S%, V%) or a CSS colour name\n"
     "  --no-text       leave out the overlay text\n"
     "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
     "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
@@ -56,7 +60,7 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o";
+        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark";
         if (has_value && !takes_value) {
             *error = arg + " takes no value";
             return false;
@@ -69,11 +73,12 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             value = args[++i];
         }
         bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn : &seen_output;
-        if (takes_value && *seen) {
+        if (arg == "--mark") seen = nullptr;
+        if (seen && takes_value && *seen) {
             *error = arg + " given twice";
             return false;
         }
-        if (takes_value) *seen = true;
+        if (seen && takes_value) *seen = true;
 
         if (arg == "-h" || arg == "--help") {
             o->help = true;
@@ -91,6 +96,11 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
                 return false;
             }
             o->output = value;
+        } else if (arg == "--mark") {
+            if (!add_mark(value, error)) {
+                *error = "--mark: " + *error;
+                return false;
+            }
         } else if (arg == "--prism") {
             o->view.prism = 1;
         } else if (arg == "--tree") {

@@ -42,7 +42,7 @@ static const char* const names[] = {
     "glBegin", "glEnd", "glColor4f", "glVertex2i", "glRasterPos2i", "glFlush",
     "glutInit", "glutInitWindowPosition", "glutInitWindowSize", "glutInitDisplayMode",
     "glutCreateWindow", "glutDisplayFunc", "glutReshapeFunc", "glutKeyboardFunc",
-    "glutSpecialFunc", "glutIdleFunc", "glutPostRedisplay", "glutMainLoop",
+    "glutSpecialFunc", "glutMouseFunc", "glutMotionFunc", "glutIdleFunc", "glutPostRedisplay", "glutMainLoop",
     "glutBitmapCharacter",
 };
 
@@ -57,7 +57,7 @@ static int arity(Op op)
     case Op::BitmapCharacter: return 2;
     case Op::Clear: case Op::PointSize: case Op::Begin: case Op::InitDisplayMode:
     case Op::DisplayFunc: case Op::ReshapeFunc: case Op::KeyboardFunc: case Op::SpecialFunc:
-    case Op::IdleFunc: return 1;
+    case Op::MouseFunc: case Op::MotionFunc: case Op::IdleFunc: return 1;
     default: return 0;
     }
 }
@@ -184,6 +184,8 @@ void glutDisplayFunc(void (*f)())
 void glutReshapeFunc(void (*f)(int, int)) { rec(Op::ReshapeFunc, f != nullptr); }
 void glutKeyboardFunc(void (*f)(unsigned char, int, int)) { rec(Op::KeyboardFunc, f != nullptr); }
 void glutSpecialFunc(void (*f)(int, int, int)) { rec(Op::SpecialFunc, f != nullptr); }
+void glutMouseFunc(void (*f)(int, int, int, int)) { rec(Op::MouseFunc, f != nullptr); }
+void glutMotionFunc(void (*f)(int, int)) { rec(Op::MotionFunc, f != nullptr); }
 void glutIdleFunc(void (*f)())
 {
     rec(Op::IdleFunc, f != nullptr);

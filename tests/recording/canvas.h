@@ -18,7 +18,7 @@ enum class Op : uint8_t {
     ClearColor, Clear, Viewport, LoadIdentity, Ortho, PointSize, Begin, End, Color, Vertex,
     RasterPos, Flush,
     Init, InitWindowPosition, InitWindowSize, InitDisplayMode, CreateWindow, DisplayFunc,
-    ReshapeFunc, KeyboardFunc, SpecialFunc, IdleFunc, PostRedisplay, MainLoop, BitmapCharacter,
+    ReshapeFunc, KeyboardFunc, SpecialFunc, MouseFunc, MotionFunc, IdleFunc, PostRedisplay, MainLoop, BitmapCharacter,
 };
 
 // One call: its operation and up to six arguments. Pointers are recorded as

@@ -60,6 +60,8 @@ TEST(Shell, MainWritesTheHelpThenOpensTheWindowInOrder)
         "glutReshapeFunc(1)",
         "glutKeyboardFunc(1)",
         "glutSpecialFunc(1)",
+        "glutMouseFunc(1)",
+        "glutMotionFunc(1)",
         "glutIdleFunc(1)",
         "glutMainLoop()",
     };

@@ -9,6 +9,8 @@
 #define GLUT_KEY_UP 0x0065
 #define GLUT_KEY_RIGHT 0x0066
 #define GLUT_KEY_DOWN 0x0067
+#define GLUT_LEFT_BUTTON 0
+#define GLUT_DOWN 0
 
 #ifdef __cplusplus
 extern "C" {
