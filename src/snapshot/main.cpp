@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     }
 
     prepare_snapshot();
-    render_snapshot(o.view, o.text);
+    render_snapshot(o.view, o.text, o.press_x, o.press_y);
     if (!write_png(o.output, snapshot_picture(o.crop), o.transparent, &error)) {
         fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
         return 1;

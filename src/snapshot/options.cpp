@@ -20,7 +20,9 @@ const char usage_text[] =
     "  --gamma         gamma correction on\n"
     "  --mark COLOUR   mark where a colour lies (repeatable): #rgb, #rrggbb,\n"
     "                  rgb(R, G, B), hsv(H, S%, V%) or a CSS colour name\n"
-    "  --no-text       leave out the overlay text\n"
+    "  --readout X,Y   the read-out line of pixel (X, Y), as a press there in the viewer\n"
+    "                  shows it (X 0..799, Y 0..599)\n"
+    "  --no-text       leave out the overlay text (marks' labels and the read-out too)\n"
     "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
     "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
     "  -o FILE         the PNG to write; '-' writes it to standard output\n"
@@ -29,13 +31,14 @@ const char usage_text[] =
     "\n"
     "Exit status: 0 written, 1 the file could not be written, 2 bad command line.\n";
 
-// A whole decimal number, optionally negative, within lo..hi.
-static bool parse_angle(const std::string& name, const std::string& text, int lo, int hi, int* out,
-                        std::string* error)
+// A whole decimal number, optionally negative, within lo..hi; unit names
+// what it counts in the message.
+static bool parse_whole(const std::string& name, const std::string& text, const char* unit, int lo,
+                        int hi, int* out, std::string* error)
 {
     size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
     if (text.empty() || text == "-" || digits != std::string::npos) {
-        *error = name + ": '" + text + "' is not a whole number of degrees";
+        *error = name + ": '" + text + "' is not a whole number of " + unit;
         return false;
     }
     errno = 0;
@@ -50,7 +53,7 @@ static bool parse_angle(const std::string& name, const std::string& text, int lo
 
 bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
 {
-    bool seen_tilt = false, seen_turn = false, seen_output = false;
+    bool seen_tilt = false, seen_turn = false, seen_output = false, seen_readout = false;
     for (size_t i = 0; i < args.size(); i++) {
         std::string arg = args[i], value;
         bool has_value = false;
@@ -60,7 +63,8 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             arg = arg.substr(0, eq);
             has_value = true;
         }
-        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark";
+        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark" ||
+                           arg == "--readout";
         if (has_value && !takes_value) {
             *error = arg + " takes no value";
             return false;
@@ -72,7 +76,8 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             }
             value = args[++i];
         }
-        bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn : &seen_output;
+        bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn
+                   : arg == "--readout" ? &seen_readout : &seen_output;
         if (arg == "--mark") seen = nullptr;
         if (seen && takes_value && *seen) {
             *error = arg + " given twice";
@@ -87,9 +92,9 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             o->version = true;
             return true;
         } else if (arg == "--tilt") {
-            if (!parse_angle(arg, value, 0, 180, &o->view.ith, error)) return false;
+            if (!parse_whole(arg, value, "degrees", 0, 180, &o->view.ith, error)) return false;
         } else if (arg == "--turn") {
-            if (!parse_angle(arg, value, 0, 359, &o->view.iph, error)) return false;
+            if (!parse_whole(arg, value, "degrees", 0, 359, &o->view.iph, error)) return false;
         } else if (arg == "-o") {
             if (value.empty()) {
                 *error = "-o: the file name is empty";
@@ -101,6 +106,15 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
                 *error = "--mark: " + *error;
                 return false;
             }
+        } else if (arg == "--readout") {
+            size_t comma = value.find(',');
+            if (comma == std::string::npos) {
+                *error = "--readout: '" + value + "' is not X,Y";
+                return false;
+            }
+            if (!parse_whole("--readout X", value.substr(0, comma), "pixels", 0, 799, &o->press_x, error) ||
+                !parse_whole("--readout Y", value.substr(comma + 1), "pixels", 0, 599, &o->press_y, error))
+                return false;
         } else if (arg == "--prism") {
             o->view.prism = 1;
         } else if (arg == "--tree") {

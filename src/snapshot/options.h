@@ -11,6 +11,7 @@ struct Options {
     bool text = true;         // the overlay text
     bool transparent = false; // RGBA with a transparent background
     bool crop = false;        // trim to what was drawn
+    int press_x = -1, press_y = -1;  // --readout: the pixel pressed, or -1
     std::string output;       // "-" is standard output
     bool help = false, version = false;
 };

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include <GL/glut.h>
+
+#include "app/mouse.h"
 #include "app/shell.h"
 #include "app/state.h"
 #include "canvas/canvas.h"
@@ -30,12 +33,16 @@ void prepare_snapshot()
     populate(zbuf, sizeof zbuf);
 }
 
-void render_snapshot(const View& v, bool text)
+void render_snapshot(const View& v, bool text, int press_x, int press_y)
 {
     view_start();
     init();
     resize(canvas_w, canvas_h);
     goto_view(v);
+    if (press_x >= 0) {
+        mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, press_x, press_y);
+        mouse(GLUT_LEFT_BUTTON, GLUT_UP, press_x, press_y);
+    }
     canvas_text_shown = text;
     display();
 }

@@ -8,8 +8,9 @@
 void prepare_snapshot();
 
 // Draws the frame the viewer shows for v, reached by its keys from the
-// start-up view; without the overlay text when 'text' is false.
-void render_snapshot(const View& v, bool text);
+// start-up view; without the overlay text when 'text' is false; with the
+// read-out of pixel (press_x, press_y) when press_x is not -1.
+void render_snapshot(const View& v, bool text, int press_x = -1, int press_y = -1);
 
 // The picture drawn: all of it, or with 'crop' the smallest rectangle that
 // holds every drawn pixel (all of it if nothing was drawn).

@@ -104,7 +104,7 @@ int run(const std::vector<std::string>& argv)
 // ------------------------------------------------------------------ Viewer
 
 bool Viewer::start(const std::string& viewer, const std::string& preload, const std::string& workdir,
-                   std::string* why)
+                   std::string* why, const std::vector<std::string>& args)
 {
     dir_ = workdir;
     std::string counter = dir_ + "/frames.bin";
@@ -119,7 +119,9 @@ bool Viewer::start(const std::string& viewer, const std::string& preload, const 
         {"HSV_FRAME_COUNTER", counter},
         {"LIBGL_ALWAYS_SOFTWARE", "1"},
     });
-    pid_ = xdriver::spawn({viewer}, env, dir_ + "/stdout.txt", dir_ + "/stderr.txt");
+    std::vector<std::string> argv{viewer};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = xdriver::spawn(argv, env, dir_ + "/stdout.txt", dir_ + "/stderr.txt");
     if (pid_ < 0) {
         *why = "fork failed";
         return false;
@@ -180,6 +182,11 @@ bool Viewer::press(const std::string& keys)
     if (!parse_keys(keys, &k)) return false;
     press(k);
     return true;
+}
+
+void Viewer::press_button(const std::vector<std::pair<int, int>>& points)
+{
+    xdriver::press_button(x_.dpy(), win_, points);
 }
 
 void Viewer::window_size(int* w, int* h) const

@@ -72,7 +72,7 @@ public:
     // workdir receives stdout.txt, stderr.txt and the counter file. Waits
     // (bounded) until the program's window is mapped.
     bool start(const std::string& viewer, const std::string& preload, const std::string& workdir,
-               std::string* why);
+               std::string* why, const std::vector<std::string>& args = {});
     void stop();  // ends the process if it still runs
 
     pid_t pid() const { return pid_; }
@@ -89,6 +89,9 @@ public:
     // server takes them.
     void press(const std::vector<Key>& keys);
     bool press(const std::string& keys);
+    // The left button pressed at the first point of the window, dragged
+    // through the others and let go.
+    void press_button(const std::vector<std::pair<int, int>>& points);
 
     // The window's client area as it is now (its current size).
     Image capture() const;

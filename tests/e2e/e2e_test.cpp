@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -162,10 +163,13 @@ protected:
         for (const char* f : {"actual.ppm", "expected.ppm", "diff.ppm"}) unlink((dir_ + "/" + f).c_str());
         viewer_ = std::make_unique<e2e::Viewer>(*g_server);
         std::string why;
-        ASSERT_TRUE(viewer_->start(kViewer, FRAME_COUNTER_LIB, dir_, &why)) << why;
+        ASSERT_TRUE(viewer_->start(kViewer, FRAME_COUNTER_LIB, dir_, &why, args())) << why;
         ASSERT_TRUE(viewer_->settle(1, &initial_, &why)) << "first frame: " << why;
     }
     void TearDown() override { viewer_.reset(); }
+
+    // The viewer's command line after its name.
+    virtual std::vector<std::string> args() const { return {}; }
 
     // Types keys that change the view and waits for the new picture.
     ::testing::AssertionResult type_and_settle(const std::string& keys, Image* out)
@@ -179,11 +183,13 @@ protected:
     }
 
     // The picture hsv-snapshot writes for a view.
-    ::testing::AssertionResult expected_picture(const View& v, Image* out)
+    ::testing::AssertionResult expected_picture(const View& v, Image* out,
+                                                const std::vector<std::string>& more = {})
     {
         std::string path = dir_ + "/expected.png";
         std::vector<std::string> cmd{kSnapshot, "-o", path};
         for (const std::string& o : v.options()) cmd.push_back(o);
+        for (const std::string& o : more) cmd.push_back(o);
         int rc = e2e::run(cmd);
         if (rc != 0) return ::testing::AssertionFailure() << "hsv-snapshot for " << v.state() << " exited with " << rc;
         PngData png;
@@ -407,6 +413,104 @@ TEST(Glyphs, CanvasDrawsWhatTheToolkitDraws)
         for (int x = 0; x < W; x++) differing += window.at(x, y) != canvas.at(x, y);
     if (differing) e2e::write_ppm(dir + "/window.ppm", window);
     EXPECT_EQ(differing, 0) << "pixels differ between " << dir << "/window.ppm and canvas.ppm";
+}
+
+// ------------------------------------------------------------------- marks
+
+struct Marked {
+    View view;
+    std::vector<std::string> marks;
+};
+void PrintTo(const Marked& m, std::ostream* os) { *os << m.view.state(); }
+
+class MarksTest : public ViewerTest, public ::testing::WithParamInterface<Marked> {
+protected:
+    std::vector<std::string> args() const override
+    {
+        std::vector<std::string> a;
+        for (const std::string& m : GetParam().marks) a.insert(a.end(), {"--mark", m});
+        return a;
+    }
+};
+
+TEST_P(MarksTest, WindowEqualsTheSnapshotWithTheSameMarks)
+{
+    const Marked& m = GetParam();
+    Image actual = initial_;
+    std::string keys = m.view.keys();
+    if (!keys.empty()) ASSERT_TRUE(type_and_settle(keys, &actual));
+    Image expected;
+    ASSERT_TRUE(expected_picture(m.view, &expected, args()));
+    EXPECT_TRUE(same_picture(actual, expected)) << m.view.state();
+    Image unmarked;
+    ASSERT_TRUE(expected_picture(m.view, &unmarked));
+    EXPECT_NE(actual, unmarked) << "the marks drew nothing";
+}
+
+// On each shape a colour in front (on the surface the eye sees), one behind
+// the surface or inside the solid, and one on the far side; labels near the
+// window's right edge and long ones.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, MarksTest,
+    ::testing::Values(
+        Marked{view("hexcone"), {"white", "#2158a6", "hsv(180, 100%, 90%)", "Orange"}},
+        Marked{with("prism", {{"prism", 1}, {"ith", 120}, {"iph", 30}}),
+               {"red", "rgb(40, 200, 90)", "hsv(200, 30%, 10%)", "black", "hsv(359.5, 100%, 100%)"}},
+        Marked{with("tree", {{"tree", 1}, {"ith", 60}, {"iph", 45}}),
+               {"#f0f", "hsv(30, 50%, 50%)", "darkslategray", "rgb( 255 , 255 , 0 )"}}));
+
+// ----------------------------------------------------------------- pointer
+
+// A press on the picture reads out what that pixel shows, as hsv-snapshot
+// --readout draws it; a press on the background takes the line away again.
+TEST_F(ViewerTest, PressReadsOutThePixelAndBackgroundClearsIt)
+{
+    for (auto [x, y] : {std::pair{500, 300}, std::pair{620, 200}}) {
+        uint64_t before = viewer_->frames();
+        viewer_->press_button({{x, y}});
+        Image shown, expected;
+        std::string why;
+        ASSERT_TRUE(viewer_->settle(before + 1, &shown, &why)) << why;
+        ASSERT_TRUE(expected_picture(view("start"), &expected,
+                                     {"--readout", std::to_string(x) + "," + std::to_string(y)}));
+        EXPECT_TRUE(same_picture(shown, expected)) << "read-out of " << x << ", " << y;
+    }
+    uint64_t before = viewer_->frames();
+    viewer_->press_button({{100, 400}});
+    Image cleared;
+    std::string why;
+    ASSERT_TRUE(viewer_->settle(before + 1, &cleared, &why)) << why;
+    EXPECT_TRUE(same_picture(cleared, initial_));
+}
+
+// Dragging right by 10 pixels and down by 5 presses Right 10 times and Down
+// 5 times, as on the web page: the turn wraps to 350, the tilt goes to 70.
+TEST_F(ViewerTest, DragTurnsAndTiltsADegreeAPixel)
+{
+    uint64_t before = viewer_->frames();
+    viewer_->press_button({{500, 300}, {503, 301}, {507, 303}, {510, 305}});
+    Image dragged, expected;
+    std::string why;
+    ASSERT_TRUE(viewer_->settle(before + 1, &dragged, &why)) << why;
+    ASSERT_TRUE(expected_picture(with("dragged", {{"ith", 70}, {"iph", 350}}), &expected));
+    EXPECT_TRUE(same_picture(dragged, expected));
+}
+
+// A colour that is not one ends the viewer before any window opens.
+TEST(ViewerOptions, BadMarkExitsWithStatusTwo)
+{
+    std::string dir = kOutDir + "/bad-mark";
+    mkdir(dir.c_str(), 0755);
+    for (const char* bad : {"nope", "rgb(256, 0, 0)", "hsv(10, 50, 50)", ""}) {
+        pid_t pid = xdriver::spawn({kViewer, "--mark", bad}, xdriver::environment({{"DISPLAY", ":nowhere"}}),
+                                   dir + "/out.txt", dir + "/err.txt");
+        int status = 0;
+        ASSERT_TRUE(xdriver::wait_exit(pid, 30, &status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
+        std::string err = xdriver::slurp(dir + "/err.txt");
+        EXPECT_EQ(err.rfind("hsv-viewer: --mark: '", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 // ----------------------------------------------------------------- overlay

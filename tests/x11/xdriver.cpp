@@ -262,6 +262,21 @@ void type_keys(Display* dpy, Window w, const std::vector<Key>& keys)
     XSync(dpy, False);
 }
 
+void press_button(Display* dpy, Window w, const std::vector<std::pair<int, int>>& points)
+{
+    Window root = DefaultRootWindow(dpy), child;
+    int screen = DefaultScreen(dpy);
+    for (size_t i = 0; i < points.size(); i++) {
+        int rx, ry;
+        XTranslateCoordinates(dpy, w, root, points[i].first, points[i].second, &rx, &ry, &child);
+        XTestFakeMotionEvent(dpy, screen, rx, ry, CurrentTime);
+        if (i == 0) XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XSync(dpy, False);
+    }
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+}
+
 std::vector<uint8_t> capture_rgb(Display* dpy, Window win, int w, int h)
 {
     std::vector<uint8_t> rgb;

@@ -97,6 +97,11 @@ struct Key {
 // as the server takes them.
 void type_keys(Display* dpy, Window w, const std::vector<Key>& keys);
 
+// Moves the pointer to (x, y) in the window and presses the left button
+// there; then, for each further point, moves it there with the button held;
+// then lets go. One point is a click, more are a drag.
+void press_button(Display* dpy, Window w, const std::vector<std::pair<int, int>>& points);
+
 // The top-left w x h pixels of a window on a 24-bit TrueColor screen, row by
 // row, 3 bytes (r, g, b) a pixel; empty if the server cannot give them.
 std::vector<uint8_t> capture_rgb(Display* dpy, Window win, int w, int h);
