@@ -10,5 +10,6 @@ struct View {
 
 // From the current view state, presses W or S, P, T, A, 1 or 0 as needed,
 // then the arrow keys: up or down to the tilt, left or right the shorter way
-// round to the turn. The angles must be in range (0..180, 0..359).
+// round to the turn. An angle the keys cannot reach (a tilt outside 0..180,
+// a turn outside 0..359) ends at the nearest end stop or after a full turn.
 void goto_view(const View& v);

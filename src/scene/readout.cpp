@@ -16,7 +16,7 @@ int readout_text(const Probe& p, char* buf, int size)
     int n = snprintf(buf, size, "H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x", p.h,
                      p.s * 100.0, p.v * 100.0, m[0], m[1], m[2], m[0], m[1], m[2]);
     if (gammacorr == 1 && n > 0 && n < size)
-        n += snprintf(buf + n, size - n, " (model; drawn #%02x%02x%02x)", p.shown[0], p.shown[1],
+        n += snprintf(buf + n, size - n, " (model colour; drawn #%02x%02x%02x)", p.shown[0], p.shown[1],
                       p.shown[2]);
     return n;
 }

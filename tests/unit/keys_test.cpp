@@ -4,11 +4,14 @@
 
 #include <GL/glut.h>
 
+#include "app/goto_view.h"
 #include "app/keys.h"
+#include "app/mouse.h"
 #include "app/shell.h"
 #include "app/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
+#include "scene/readout.h"
 
 namespace {
 
@@ -190,6 +193,50 @@ TEST(KeysDeathTest, EscAndQQuitWithStatusZero)
     for (int k : {27, (int)'Q', (int)'q'}) {
         EXPECT_EXIT(keyboard((unsigned char)k, 0, 0), ::testing::ExitedWithCode(0), "") << (int)k;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A view beyond the keys' reach ends at the nearest one they reach instead of
+// pressing for ever; a reachable one is reached exactly.
+TEST(GotoView, StopsWhereAKeyChangesNothing)
+{
+    struct Case {
+        int ith, iph;
+        int want_ith, want_iph;
+    };
+    const Case cases[] = {
+        {181, 10, 180, 10}, {-5, 359, 0, 359}, {100000, 0, 180, 0}, {75, 400, 75, -1}, {75, -1, 75, -1},
+        {180, 180, 180, 180}, {0, 181, 0, 181},
+    };
+    for (const Case& c : cases) {
+        canvas::reset();
+        canvas::apply(canvas::View{});
+        View v;
+        v.ith = c.ith;
+        v.iph = c.iph;
+        goto_view(v);
+        EXPECT_EQ(ith, c.want_ith) << c.ith << " " << c.iph;
+        if (c.want_iph >= 0) EXPECT_EQ(iph, c.want_iph) << c.ith << " " << c.iph;
+        EXPECT_TRUE(iph >= 0 && iph <= 359);
+    }
+}
+
+// A press of the mouse on the picture shows the read-out; any key ends it.
+TEST(Readout, AnyKeyEndsIt)
+{
+    canvas::reset();
+    canvas::apply(canvas::View{});
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 500, 300);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 500, 300);
+    EXPECT_EQ(readout_shown, 1);
+    keyboard('x', 0, 0);  // changes no view
+    EXPECT_EQ(readout_shown, 0);
+    EXPECT_FALSE(canvas::only(Op::IdleFunc).empty()) << "the line must go with a new frame";
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 500);  // background
+    EXPECT_EQ(readout_shown, 0);
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST(Readout, NamesTheColourAndSaysWhenGammaIsOn)
     EXPECT_STREQ(buf, "H 210.0\xb0 S 50.0% V 80.0%  R 102 G 153 B 204  #6699cc");
     gammacorr = 1;
     readout_text(p, buf, sizeof buf);
-    EXPECT_STREQ(buf, "H 210.0\xb0 S 50.0% V 80.0%  R 102 G 153 B 204  #6699cc (model; drawn #aacbe7)");
+    EXPECT_STREQ(buf, "H 210.0\xb0 S 50.0% V 80.0%  R 102 G 153 B 204  #6699cc (model colour; drawn #aacbe7)");
     gammacorr = 0;
 }
 
