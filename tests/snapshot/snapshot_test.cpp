@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,6 +129,15 @@ TEST_F(Snapshot, BadCommandLinesExitTwoWithOneLineAndWriteNothing)
         {{}, "no output file"},
         {{"-o", ""}, "file name is empty"},
         {{"-o", "a.png", "-o", "b.png"}, "-o given twice"},
+        {{"--mark", "nope", "-o", "a.png"}, "--mark: 'nope' is not a colour"},
+        {{"--mark", "rgb(256, 0, 0)", "-o", "a.png"}, "'rgb(256, 0, 0)' is not a colour (a level above 255)"},
+        {{"--mark=hsv(400, 50%, 50%)", "-o", "a.png"}, "(the hue is above 360)"},
+        {{"--mark", "", "-o", "a.png"}, "'' is not a colour (empty)"},
+        {{"--mark", "red", "--mark"}, "--mark needs a value"},
+        {{"--mark", "red"}, "no output file"},
+        {{"--readout", "5", "-o", "a.png"}, "'5' is not X,Y"},
+        {{"--readout", "800,0", "-o", "a.png"}, "800 is out of range (0..799)"},
+        {{"--readout", "1,x", "-o", "a.png"}, "'x' is not a whole number of pixels"},
     };
     for (const BadLine& c : cases) {
         std::string line;
@@ -261,6 +273,35 @@ TEST_F(Snapshot, TransparencyAndCropFollowWhatWasDrawnNotItsColour)
             for (int x = 0; x < cropped.w; x++)
                 ASSERT_EQ(0, memcmp(at(cropped, x, y), at(transparent ? rgba : rgb, x0 + x, y0 + y), 4))
                     << x << "," << y;
+    }
+}
+
+
+// The box of pixels where two pictures differ: x0, y0, x1, y1 (x1 < 0 if none).
+std::array<int, 4> differing_box(const PngData& a, const PngData& b)
+{
+    std::array<int, 4> box{a.w, a.h, -1, -1};
+    for (int y = 0; y < a.h; y++)
+        for (int x = 0; x < a.w; x++) {
+            size_t i = (size_t(y) * a.w + x) * 4;
+            if (std::equal(&a.rgba[i], &a.rgba[i + 3], &b.rgba[i])) continue;
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    return box;
+}
+
+// A mark keeps within 15 x 15 pixels; its label is text, so --no-text leaves
+// it out, and with text it reaches beyond the mark.
+TEST_F(Snapshot, MarkIsSmallAndItsLabelIsText)
+{
+    for (const char* colour : {"white", "#2158a6", "black"}) {
+        SCOPED_TRACE(colour);
+        auto mark = differing_box(picture({"--no-text"}), picture({"--no-text", "--mark", colour}));
+        ASSERT_GE(mark[2], 0) << "nothing drawn";
+        EXPECT_LE(mark[2] - mark[0] + 1, 15);
+        EXPECT_LE(mark[3] - mark[1] + 1, 15);
+        auto labelled = differing_box(picture({}), picture({"--mark", colour}));
+        EXPECT_GT(labelled[2] - labelled[0] + 1, 15 + 9 * (int)strlen(colour) - 9);
     }
 }
 
