@@ -108,6 +108,8 @@ same "desktop entry: categories Education and Science" "Education Science" \
   || fail "desktop entry: Comment and Keywords" "$(cat "$desktop")"
 same "metainfo: launches hsv-viewer.desktop, names release $version" 2 \
   "$(grep -c -e '<launchable type="desktop-id">hsv-viewer.desktop</launchable>' -e "<release version=\"$version\"" "$metainfo")"
+same "licence: MIT in the metadata, Expat (MIT) in the copyright file" "MIT|Expat" \
+  "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")|$(sed -n '0,/^License: /s/^License: //p' "$root/usr/share/doc/hsv-viewer/copyright")"
 bad=""
 for n in 16 24 32 48 64 128 256; do
   info=$(python3 $here/png_info.py "$root/usr/share/icons/hicolor/${n}x$n/apps/hsv-viewer.png")
