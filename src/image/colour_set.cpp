@@ -1,17 +1,24 @@
 #include "image/colour_set.h"
 
+#include <cstring>
+
 namespace {
 
-// One loop for both kinds of row: a pixel sets its colour's bit and counts
-// without a branch on its alpha.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pixel is read as one little-endian word");
+
+// One loop for both kinds of row. A pixel is one 32-bit load, A << 24 | B << 16
+// | G << 8 | R; it sets its colour's bit and counts without a branch on its
+// alpha. (Byte loads cost a fifth more time here.)
 template <bool kInside>
 void add(const uint8_t* p, int width, uint64_t* words, const uint64_t* inside, uint64_t* pixels,
          uint64_t* pixels_inside)
 {
     uint64_t n = 0, in = 0;
     for (int x = 0; x < width; x++, p += 4) {
-        uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        uint64_t seen = p[3] != 0;
+        uint32_t v;
+        memcpy(&v, p, 4);
+        uint32_t rgb = __builtin_bswap32(v) >> 8;
+        uint64_t seen = v > 0xffffff;
         words[rgb >> 6] |= seen << (rgb & 63);
         n += seen;
         if (kInside) in += seen & inside[rgb >> 6] >> (rgb & 63);

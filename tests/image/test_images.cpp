@@ -134,19 +134,23 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
         throw std::runtime_error("cannot write " + path);
 }
 
+void photo_row(int width, int height, int y, uint32_t seed, uint8_t* rgb)
+{
+    uint32_t r = (seed * 2654435761u) ^ (uint32_t(y) * 40503u) ^ 1;
+    for (int x = 0; x < width; x++, rgb += 3) {
+        int base[3] = {int(int64_t(x) * 200 / width) + 20, int(int64_t(y) * 180 / height) + 40,
+                       int(int64_t(x + y) * 100 / (width + height)) + 80};
+        for (int c = 0; c < 3; c++) {
+            r ^= r << 13, r ^= r >> 17, r ^= r << 5;
+            int v = base[c] + int(r % 25) - 12;
+            rgb[c] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    }
+}
+
 std::vector<uint8_t> photo(int width, int height, uint32_t seed)
 {
     std::vector<uint8_t> rgb(size_t(width) * height * 3);
-    uint32_t r = seed | 1;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            int base[3] = {x * 200 / width + 20, y * 180 / height + 40, (x + y) * 100 / (width + height) + 80};
-            for (int c = 0; c < 3; c++) {
-                r ^= r << 13, r ^= r >> 17, r ^= r << 5;
-                int v = base[c] + int(r % 25) - 12;
-                p[c] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
-            }
-        }
+    for (int y = 0; y < height; y++) photo_row(width, height, y, seed, &rgb[size_t(y) * width * 3]);
     return rgb;
 }

@@ -34,5 +34,6 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 // libjpeg's own decode of a JPEG in memory, as RGB: the truth a reader of it must match.
 std::vector<uint8_t> decode_jpeg_rgb(const std::vector<uint8_t>& jpeg, int* width, int* height);
 
-// A photo-like RGB picture: smooth gradients plus noise.
+// A photo-like RGB picture: smooth gradients plus noise; or one row of it.
 std::vector<uint8_t> photo(int width, int height, uint32_t seed);
+void photo_row(int width, int height, int y, uint32_t seed, uint8_t* rgb);
