@@ -4,7 +4,7 @@
 # Does nothing when every package is already there.
 set -e
 what="${1:-test}"
-build="g++ cmake make freeglut3-dev libgl-dev libpng-dev pkg-config"
+build="g++ cmake make freeglut3-dev libgl-dev libpng-dev libjpeg-dev pkg-config"
 runtime="libgl1-mesa-dri"
 tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils"
 web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"

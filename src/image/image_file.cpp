@@ -1,0 +1,292 @@
+#include "image/image_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const uint8_t kJpegSignature[3] = {0xff, 0xd8, 0xff};
+
+std::string too_big(uint64_t width, uint64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is more than the limit of 2^30 pixels";
+}
+
+// Both libraries report failures by longjmp back to the reading function, so
+// everything a reader owns lives in one object declared before its setjmp and
+// freed by its destructor, and the frames that are jumped over hold nothing
+// that needs destroying.
+
+struct PngRead {
+    FILE* f;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[300] = "", warning[200] = "";
+    std::unique_ptr<uint8_t[]> pixels;
+    std::unique_ptr<png_bytep[]> rows;
+
+    explicit PngRead(FILE* file) : f(file) {}
+    ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+void png_fail(png_structp png, png_const_charp msg)
+{
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    // A side over the user limit is a warning followed by "Invalid IHDR data".
+    if (strstr(r->warning, "exceeds user limit"))
+        snprintf(r->message, sizeof r->message, "%s: more than the limit of 2^30 pixels", r->warning);
+    else
+        snprintf(r->message, sizeof r->message, "%s", msg);
+    longjmp(png_jmpbuf(png), 1);
+}
+
+// Otherwise warnings are about ancillary chunks (a bad CRC, a known-bad
+// colour profile); the pixels are read as they are.
+void png_warn(png_structp png, png_const_charp msg)
+{
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    snprintf(r->warning, sizeof r->warning, "%s", msg);
+}
+
+void png_read_file(png_structp png, png_bytep data, size_t n)
+{
+    auto* r = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (fread(data, 1, n, r->f) == n) return;
+    png_error(png, ferror(r->f) ? strerror(errno) : "truncated");
+}
+
+bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason)
+{
+    PngRead r(f);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_warn);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (!r.info) {
+        *reason = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(r.png))) {
+        *reason = r.message;
+        return false;
+    }
+    png_set_read_fn(r.png, &r, png_read_file);
+    png_set_sig_bytes(r.png, sizeof kPngSignature);
+    png_set_user_limits(r.png, kMaxImagePixels, kMaxImagePixels);
+    png_set_chunk_cache_max(r.png, 1000);
+    png_set_chunk_malloc_max(r.png, 8 << 20);
+    png_read_info(r.png, r.info);
+
+    png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
+    if (uint64_t(width) * height > kMaxImagePixels) {
+        *reason = too_big(width, height);
+        return false;
+    }
+    // To 8-bit RGBA, whatever the colour type and depth; 16-bit samples are
+    // rounded, v * 255 / 65535 to the nearest.
+    png_set_scale_16(r.png);
+    png_set_expand(r.png);
+    png_set_gray_to_rgb(r.png);
+    if (!(png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+        png_set_filler(r.png, 0xff, PNG_FILLER_AFTER);
+    int passes = png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != size_t(width) * 4) png_error(r.png, "cannot convert to RGBA");
+
+    if (info) *info = ImageInfo{int(width), int(height), "PNG"};
+    if (passes == 1) {
+        r.pixels.reset(new uint8_t[size_t(width) * 4]);
+        for (png_uint_32 y = 0; y < height; y++) {
+            png_read_row(r.png, r.pixels.get(), nullptr);
+            row(r.pixels.get(), int(width));
+        }
+    } else {
+        // Adam7 spreads every row over seven passes, so libpng's row API needs
+        // the whole picture at once: 4 bytes a pixel, 48 MB for 12 megapixels,
+        // 4 GiB at the limit.
+        r.pixels.reset(new uint8_t[size_t(width) * height * 4]);
+        r.rows.reset(new png_bytep[height]);
+        for (png_uint_32 y = 0; y < height; y++) r.rows[y] = r.pixels.get() + size_t(y) * width * 4;
+        png_read_image(r.png, r.rows.get());
+        for (png_uint_32 y = 0; y < height; y++) row(r.rows[y], int(width));
+    }
+    // Up to IEND, so that a file cut short after its pixels is still refused.
+    png_read_end(r.png, nullptr);
+    return true;
+}
+
+struct JpegRead {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    jpeg_source_mgr src;
+    jmp_buf jump;
+    bool created = false;
+    char message[JMSG_LENGTH_MAX] = "";
+    FILE* f;
+    const uint8_t* head;  // the bytes read to tell the format, given first
+    size_t head_size;
+    std::unique_ptr<uint8_t[]> buffer{new uint8_t[kBuffer]};
+    std::unique_ptr<uint8_t[]> pixels;
+    std::unique_ptr<JSAMPROW[]> rows;
+    static constexpr size_t kBuffer = 64 * 1024;
+
+    JpegRead(FILE* file, const uint8_t* h, size_t n) : f(file), head(h), head_size(n) {}
+    ~JpegRead()
+    {
+        if (created) jpeg_destroy_decompress(&cinfo);
+    }
+};
+
+JpegRead* reader(j_common_ptr cinfo) { return static_cast<JpegRead*>(cinfo->client_data); }
+
+[[noreturn]] void jpeg_fail_with(j_common_ptr cinfo, const char* msg)
+{
+    JpegRead* r = reader(cinfo);
+    snprintf(r->message, sizeof r->message, "%s", msg);
+    longjmp(r->jump, 1);
+}
+
+[[noreturn]] void jpeg_fail(j_common_ptr cinfo)
+{
+    char msg[JMSG_LENGTH_MAX];
+    cinfo->err->format_message(cinfo, msg);
+    jpeg_fail_with(cinfo, msg);
+}
+
+// A warning (level -1) is libjpeg finding corrupt data and going on with a
+// guess, such as grey for a missing part of the picture: it is a failure here.
+void jpeg_message(j_common_ptr cinfo, int level)
+{
+    if (level < 0) jpeg_fail(cinfo);
+}
+
+void source_init(j_decompress_ptr) {}
+void source_term(j_decompress_ptr) {}
+
+boolean source_fill(j_decompress_ptr cinfo)
+{
+    JpegRead* r = reader(j_common_ptr(cinfo));
+    if (r->head) {
+        cinfo->src->next_input_byte = r->head;
+        cinfo->src->bytes_in_buffer = r->head_size;
+        r->head = nullptr;
+        return TRUE;
+    }
+    size_t n = fread(r->buffer.get(), 1, JpegRead::kBuffer, r->f);
+    if (n == 0) jpeg_fail_with(j_common_ptr(cinfo), ferror(r->f) ? strerror(errno) : "truncated");
+    cinfo->src->next_input_byte = r->buffer.get();
+    cinfo->src->bytes_in_buffer = n;
+    return TRUE;
+}
+
+void source_skip(j_decompress_ptr cinfo, long n)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    while (n > long(src->bytes_in_buffer)) {
+        n -= long(src->bytes_in_buffer);
+        source_fill(cinfo);
+    }
+    if (n > 0) {
+        src->next_input_byte += n;
+        src->bytes_in_buffer -= size_t(n);
+    }
+}
+
+bool read_jpeg(FILE* f, const uint8_t* head, size_t head_size, const ImageRow& row, ImageInfo* info,
+               std::string* reason)
+{
+    JpegRead r(f, head, head_size);
+    r.cinfo.err = jpeg_std_error(&r.err);
+    r.err.error_exit = jpeg_fail;
+    r.err.emit_message = jpeg_message;
+    r.cinfo.client_data = &r;
+    if (setjmp(r.jump)) {
+        *reason = r.message;
+        return false;
+    }
+    jpeg_create_decompress(&r.cinfo);
+    r.created = true;
+    r.src.init_source = source_init;
+    r.src.fill_input_buffer = source_fill;
+    r.src.skip_input_data = source_skip;
+    r.src.resync_to_restart = jpeg_resync_to_restart;
+    r.src.term_source = source_term;
+    r.src.next_input_byte = nullptr;
+    r.src.bytes_in_buffer = 0;
+    r.cinfo.src = &r.src;
+    jpeg_read_header(&r.cinfo, TRUE);
+
+    uint64_t width = r.cinfo.image_width, height = r.cinfo.image_height;
+    if (width * height > kMaxImagePixels) {
+        *reason = too_big(width, height);
+        return false;
+    }
+    if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {
+        *reason = "CMYK JPEG is not supported";
+        return false;
+    }
+    // A progressive JPEG is decoded from all its coefficients, kept whole:
+    // 2 bytes per sample of each component (36 MB for 12 megapixels in 4:2:0).
+    r.cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&r.cinfo);
+
+    if (info) *info = ImageInfo{int(width), int(height), "JPEG"};
+    int n = r.cinfo.rec_outbuf_height;
+    r.pixels.reset(new uint8_t[size_t(n) * width * 4]);
+    r.rows.reset(new JSAMPROW[n]);
+    for (int i = 0; i < n; i++) r.rows[i] = r.pixels.get() + size_t(i) * width * 4;
+    while (r.cinfo.output_scanline < r.cinfo.output_height) {
+        JDIMENSION got = jpeg_read_scanlines(&r.cinfo, r.rows.get(), JDIMENSION(n));
+        for (JDIMENSION i = 0; i < got; i++) row(r.rows[i], int(width));
+    }
+    // Up to EOI, so that a file cut short after its last row is still refused.
+    jpeg_finish_decompress(&r.cinfo);
+    return true;
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const
+    {
+        if (f != stdin) fclose(f);
+    }
+};
+
+}  // namespace
+
+bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error)
+{
+    std::string reason;
+    bool ok = false;
+    std::unique_ptr<FILE, FileCloser> file(path == "-" ? stdin : fopen(path.c_str(), "rb"));
+    struct stat st;
+    uint8_t head[8];
+    size_t n = 0;
+    if (!file) {
+        reason = strerror(errno);
+    } else if (fstat(fileno(file.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+        reason = "is a directory";
+    } else if ((n = fread(head, 1, sizeof head, file.get())) < sizeof head && ferror(file.get())) {
+        reason = strerror(errno);
+    } else if (n == 0) {
+        reason = "empty file";
+    } else if (n >= sizeof kJpegSignature && memcmp(head, kJpegSignature, sizeof kJpegSignature) == 0) {
+        ok = read_jpeg(file.get(), head, n, row, info, &reason);
+    } else if (n == sizeof kPngSignature && memcmp(head, kPngSignature, n) == 0) {
+        ok = read_png(file.get(), row, info, &reason);
+    } else if (memcmp(head, kPngSignature, n) == 0 || memcmp(head, kJpegSignature, std::min(n, sizeof kJpegSignature)) == 0) {
+        reason = "truncated";
+    } else {
+        reason = "not a PNG or JPEG file";
+    }
+    if (!ok) *error = (path == "-" ? std::string("standard input") : path) + ": " + reason;
+    return ok;
+}
