@@ -10,16 +10,20 @@
 #include "app/shell.h"
 #include "app/state.h"
 #include "colour/colour_text.h"
+#include "image/open_image.h"
 #include "scene/frame.h"
 
 int main(int argc, char** argv)
 {
     std::string error;
-    if (!take_options(&argc, argv, &error)) {
+    ViewerOptions o;
+    if (!take_options(&argc, argv, &o, &error) ||
+        (!o.image.empty() && !open_image(o.image, o.has_range ? &o.range : nullptr, nullptr, nullptr, &error))) {
         fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
         exit(2);
     }
     view_start();
+    if (!o.image.empty()) surface = 0;  // the cloud inside is seen through the wireframe
     print_help();
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(800, 600);

@@ -4,30 +4,63 @@
 
 #include "scene/marks.h"
 
-bool take_options(int* argc, char** argv, std::string* error)
+// The toolkit's options that take a value; the value is not an image.
+static bool toolkit_takes_value(const char* a)
+{
+    return strcmp(a, "-display") == 0 || strcmp(a, "-geometry") == 0;
+}
+
+// "--name value" or "--name=value": the value, or null if a is not --name.
+static const char* value_of(const char* name, int* i, int argc, char** argv, bool* missing)
+{
+    const char* a = argv[*i];
+    size_t n = strlen(name);
+    if (strncmp(a, name, n) != 0) return nullptr;
+    if (a[n] == '=') return a + n + 1;
+    if (a[n] != '\0') return nullptr;
+    if (*i + 1 == argc) {
+        *missing = true;
+        return nullptr;
+    }
+    return argv[++*i];
+}
+
+bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
 {
     int out = 1;
     for (int i = 1; i < *argc; i++) {
+        bool missing = false;
         const char* a = argv[i];
-        const char* value = nullptr;
-        if (strcmp(a, "--mark") == 0) {
-            if (i + 1 == *argc) {
-                *error = "--mark needs a colour";
+        if (const char* mark = value_of("--mark", &i, *argc, argv, &missing)) {
+            if (!add_mark(mark, error)) {
+                *error = "--mark: " + *error;
                 return false;
             }
-            value = argv[++i];
-        } else if (strncmp(a, "--mark=", 7) == 0) {
-            value = a + 7;
+        } else if (const char* range = value_of("--range", &i, *argc, argv, &missing)) {
+            if (!parse_range(range, &o->range, error)) {
+                *error = "--range: " + *error;
+                return false;
+            }
+            o->has_range = true;
+        } else if (missing) {
+            *error = std::string(a) + " needs a value";
+            return false;
+        } else if (a[0] != '-' || strcmp(a, "-") == 0) {
+            if (!o->image.empty()) {
+                *error = "one image at a time: '" + o->image + "' and '" + a + "'";
+                return false;
+            }
+            o->image = a;
         } else {
             argv[out++] = argv[i];
-            continue;
-        }
-        if (!add_mark(value, error)) {
-            *error = "--mark: " + *error;
-            return false;
+            if (toolkit_takes_value(a) && i + 1 < *argc) argv[out++] = argv[++i];
         }
     }
     argv[out] = nullptr;
     *argc = out;
+    if (o->has_range && o->image.empty()) {
+        *error = "--range needs an image";
+        return false;
+    }
     return true;
 }

@@ -1,10 +1,20 @@
-// The viewer's own options, taken out of the argument vector before the
+// The viewer's own command line, taken out of the argument vector before the
 // toolkit reads its own:
 //   --mark COLOUR, --mark=COLOUR   mark a colour (repeatable)
+//   --range H1-H2,S1-S2,V1-V2       dim the picture's colours outside it
+//   IMAGE                           a PNG or JPEG whose colours to show
 #pragma once
 
 #include <string>
 
-// Removes the viewer's options from argv (the rest stays for the toolkit).
-// Returns false with a one-line message on a bad one.
-bool take_options(int* argc, char** argv, std::string* error);
+#include "colour/range.h"
+
+struct ViewerOptions {
+    std::string image;  // "" for none
+    bool has_range = false;
+    HsvRange range;
+};
+
+// Removes the viewer's own arguments from argv, leaving the toolkit's. Returns
+// false with a one-line message on a bad one.
+bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error);

@@ -6,6 +6,7 @@
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/base.h"
+#include "scene/cloud.h"
 #include "scene/leaves.h"
 #include "scene/marks.h"
 #include "scene/overlay.h"
@@ -24,6 +25,7 @@ void display()
     if (axis == 1) draw_axes_behind();
     if (surface == 0) draw_grey_axis();
     draw_overlay();
+    if (cloud_colours) draw_cloud_text();
     if (surface == 1) {
         ngrid = 200;
         gstep = 0.005;
@@ -36,6 +38,7 @@ void display()
     if (tree == 0) draw_outer_surfaces();
     if (tree == 1) draw_tree_leaves();
     if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
+    if (cloud_colours) draw_cloud();
     glEnd();
     if (axis == 1) draw_axes_front();
     if (nmarks > 0) draw_marks();

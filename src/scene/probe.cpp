@@ -1,7 +1,11 @@
 #include "scene/probe.h"
 
 #include "app/state.h"
+#include "colour/colour_text.h"
+#include "colour/place.h"
+#include "image/colour_set.h"
 #include "raster/depth.h"
+#include "scene/cloud.h"
 #include "scene/sectors.h"
 
 static int px, py;       // the pixel probed
@@ -168,6 +172,22 @@ static void base_rows(int k, double step, int n)
     }
 }
 
+// An image's colours, after the solid, as cloud.cpp draws them.
+static void cloud_points()
+{
+    const Eye e = eye();
+    cloud_colours->for_each([&e](uint32_t rgb) {
+        int r = rgb >> 16, g = rgb >> 8 & 255, b = rgb & 255;
+        double h, s, v, x, y, z;
+        rgb_to_hsv(r, g, b, &h, &s, &v);
+        colour_place(h, s, v, &x, &y, &z);
+        if (!sample_kept(e, x, y, z)) return;
+        take(h, s, v, r / 255.0, g / 255.0, b / 255.0);
+        if (cloud_inside && !cloud_inside->test(rgb))
+            for (int c = 0; c < 3; c++) best.shown[c] = cloud_dim(best.shown[c]);
+    });
+}
+
 bool probe_pixel(int x, int y, Probe* p)
 {
     if (x < 0 || x > 799 || y < 0 || y > 599) return false;
@@ -196,6 +216,7 @@ bool probe_pixel(int x, int y, Probe* p)
             edge_table(k, step, n);
             base_rows(k, step, n);
         }
+    if (cloud_colours) cloud_points();
     if (hit) *p = best;
     return hit;
 }

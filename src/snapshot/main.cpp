@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "image/colour_set.h"
+#include "image/open_image.h"
+#include "scene/cloud.h"
 #include "snapshot/options.h"
 #include "snapshot/png_file.h"
 #include "snapshot/snapshot.h"
@@ -31,10 +34,43 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The picture's colours, and the picture itself with the pixels outside
+    // the range dimmed, written as it is read.
+    PngStream mask;
+    bool mask_ok = true;
+    std::string mask_error;
+    if (!o.image.empty()) {
+        ImageInfo info;
+        std::vector<uint8_t> dimmed;
+        ImageRow row;
+        if (!o.mask_out.empty())
+            row = [&](const uint8_t* rgba, int width) {
+                if (dimmed.empty()) {
+                    dimmed.resize(size_t(width) * 4);
+                    mask_ok = mask.open(o.mask_out, info.width, info.height, &mask_error);
+                }
+                for (int x = 0; x < width; x++) {
+                    const uint8_t* p = rgba + 4 * x;
+                    bool in = p[3] == 0 || cloud_inside->test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
+                    for (int c = 0; c < 3; c++) dimmed[4 * x + c] = in ? p[c] : cloud_dim(p[c]);
+                    dimmed[4 * x + 3] = p[3];
+                }
+                if (mask_ok) mask.row(dimmed.data());
+            };
+        if (!open_image(o.image, o.has_range ? &o.range : nullptr, row, &info, &error)) {
+            fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
     prepare_snapshot();
     render_snapshot(o.view, o.text, o.press_x, o.press_y);
     if (!write_png(o.output, snapshot_picture(o.crop), o.transparent, &error)) {
         fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
+        return 1;
+    }
+    if (!o.mask_out.empty() && !(mask_ok && mask.finish(&mask_error))) {
+        fprintf(stderr, "hsv-snapshot: %s\n", mask_error.c_str());
         return 1;
     }
     return 0;

@@ -22,6 +22,15 @@ const char usage_text[] =
     "                  rgb(R, G, B), hsv(H, S%, V%) or a CSS colour name\n"
     "  --readout X,Y   the read-out line of pixel (X, Y), as a press there in the viewer\n"
     "                  shows it (X 0..799, Y 0..599)\n"
+    "  --image FILE    show the colours of a PNG or JPEG as a cloud in the solid, in\n"
+    "                  wireframe unless --surface is given; '-' reads standard input\n"
+    "  --surface       surface, also with --image\n"
+    "  --range H1-H2,S1-S2,V1-V2\n"
+    "                  with --image: dim the colours outside this range (hue in degrees,\n"
+    "                  may wrap as 340-20; saturation and value in percent) and give the\n"
+    "                  share of the picture's pixels inside it\n"
+    "  --mask-out FILE with --range: also write the picture with the pixels outside the\n"
+    "                  range dimmed, as a PNG\n"
     "  --no-text       leave out the overlay text (marks' labels and the read-out too)\n"
     "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
     "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
@@ -29,7 +38,7 @@ const char usage_text[] =
     "  -h, --help      this text\n"
     "  --version       name and version\n"
     "\n"
-    "Exit status: 0 written, 1 the file could not be written, 2 bad command line.\n";
+    "Exit status: 0 written, 1 a file could not be written, 2 bad command line or image.\n";
 
 // A whole decimal number, optionally negative, within lo..hi; unit names
 // what it counts in the message.
@@ -54,6 +63,8 @@ static bool parse_whole(const std::string& name, const std::string& text, const 
 bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
 {
     bool seen_tilt = false, seen_turn = false, seen_output = false, seen_readout = false;
+    bool seen_image = false, seen_range = false, seen_mask = false, seen_surface = false,
+         seen_wireframe = false;
     for (size_t i = 0; i < args.size(); i++) {
         std::string arg = args[i], value;
         bool has_value = false;
@@ -64,7 +75,8 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             has_value = true;
         }
         bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark" ||
-                           arg == "--readout";
+                           arg == "--readout" || arg == "--image" || arg == "--range" ||
+                           arg == "--mask-out";
         if (has_value && !takes_value) {
             *error = arg + " takes no value";
             return false;
@@ -77,7 +89,8 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             value = args[++i];
         }
         bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn
-                   : arg == "--readout" ? &seen_readout : &seen_output;
+                   : arg == "--readout" ? &seen_readout : arg == "--image" ? &seen_image
+                   : arg == "--range" ? &seen_range : arg == "--mask-out" ? &seen_mask : &seen_output;
         if (arg == "--mark") seen = nullptr;
         if (seen && takes_value && *seen) {
             *error = arg + " given twice";
@@ -115,12 +128,32 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             if (!parse_whole("--readout X", value.substr(0, comma), "pixels", 0, 799, &o->press_x, error) ||
                 !parse_whole("--readout Y", value.substr(comma + 1), "pixels", 0, 599, &o->press_y, error))
                 return false;
+        } else if (arg == "--image") {
+            if (value.empty()) {
+                *error = "--image: the file name is empty";
+                return false;
+            }
+            o->image = value;
+        } else if (arg == "--range") {
+            if (!parse_range(value, &o->range, error)) {
+                *error = "--range: " + *error;
+                return false;
+            }
+            o->has_range = true;
+        } else if (arg == "--mask-out") {
+            if (value.empty() || value == "-") {
+                *error = "--mask-out: give a file name";
+                return false;
+            }
+            o->mask_out = value;
+        } else if (arg == "--surface") {
+            seen_surface = true;
         } else if (arg == "--prism") {
             o->view.prism = 1;
         } else if (arg == "--tree") {
             o->view.tree = 1;
         } else if (arg == "--wireframe") {
-            o->view.surface = 0;
+            seen_wireframe = true;
         } else if (arg == "--axes") {
             o->view.axis = 1;
         } else if (arg == "--gamma") {
@@ -139,6 +172,24 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             return false;
         }
     }
+    if (seen_surface && seen_wireframe) {
+        *error = "--surface and --wireframe together";
+        return false;
+    }
+    if (seen_range && !seen_image) {
+        *error = "--range needs --image";
+        return false;
+    }
+    if (seen_mask && !seen_range) {
+        *error = "--mask-out needs --image and --range";
+        return false;
+    }
+    if (seen_mask && o->mask_out == o->output) {
+        *error = "--mask-out and -o name the same file";
+        return false;
+    }
+    // With a picture the cloud inside is seen through the wireframe.
+    o->view.surface = seen_wireframe || (seen_image && !seen_surface) ? 0 : 1;
     if (!seen_output) {
         *error = "no output file: give -o FILE (or -o - for standard output)";
         return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/goto_view.h"
+#include "colour/range.h"
 
 struct Options {
     View view;
@@ -12,6 +13,10 @@ struct Options {
     bool transparent = false; // RGBA with a transparent background
     bool crop = false;        // trim to what was drawn
     int press_x = -1, press_y = -1;  // --readout: the pixel pressed, or -1
+    std::string image;        // --image: "" none, "-" standard input
+    bool has_range = false;   // --range
+    HsvRange range;
+    std::string mask_out;     // --mask-out: "" none
     std::string output;       // "-" is standard output
     bool help = false, version = false;
 };

@@ -85,34 +85,38 @@ std::string folder_of(const std::string& path)
 
 }  // namespace
 
-bool write_png(const std::string& path, const Picture& pic, bool alpha, std::string* error)
+// A temporary file beside 'path', with the usual permissions for a new file;
+// null with *error on failure.
+static FILE* open_temp(const std::string& path, std::string* tmp, std::string* error)
 {
-    if (path == "-") {
-        if (!encode_png(stdout, pic, alpha, error) || fflush(stdout) != 0 || ferror(stdout)) {
-            if (error->empty()) *error = strerror(errno);
-            *error = "cannot write to standard output: " + *error;
-            return false;
-        }
-        return true;
-    }
-    std::string tmp = folder_of(path) + "/.hsv-snapshot-XXXXXX";
-    int fd = mkstemp(&tmp[0]);
+    *tmp = folder_of(path) + "/.hsv-snapshot-XXXXXX";
+    int fd = mkstemp(&(*tmp)[0]);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + strerror(errno);
-        return false;
+        return nullptr;
     }
     // A new file gets the usual permissions, not mkstemp's private ones.
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     FILE* f = fdopen(fd, "wb");
-    if (!f) *error = strerror(errno);
-    bool ok = f && encode_png(f, pic, alpha, error);
-    if (ok && (fflush(f) != 0 || fsync(fd) != 0)) {
+    if (!f) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        close(fd);
+        unlink(tmp->c_str());
+    }
+    return f;
+}
+
+// Flushes, syncs and closes the temporary file and, if all went well (ok),
+// renames it into place; otherwise removes it. *error gets the reason.
+static bool close_temp(FILE* f, const std::string& tmp, const std::string& path, bool ok, std::string* error)
+{
+    if (ok && (fflush(f) != 0 || fsync(fileno(f)) != 0)) {
         *error = strerror(errno);
         ok = false;
     }
-    if (f ? fclose(f) != 0 : close(fd) != 0) {
+    if (fclose(f) != 0) {
         if (ok) *error = strerror(errno);
         ok = false;
     }
@@ -125,4 +129,95 @@ bool write_png(const std::string& path, const Picture& pic, bool alpha, std::str
         *error = "cannot write " + path + ": " + *error;
     }
     return ok;
+}
+
+bool write_png(const std::string& path, const Picture& pic, bool alpha, std::string* error)
+{
+    if (path == "-") {
+        if (!encode_png(stdout, pic, alpha, error) || fflush(stdout) != 0 || ferror(stdout)) {
+            if (error->empty()) *error = strerror(errno);
+            *error = "cannot write to standard output: " + *error;
+            return false;
+        }
+        return true;
+    }
+    std::string tmp;
+    FILE* f = open_temp(path, &tmp, error);
+    if (!f) return false;
+    bool ok = encode_png(f, pic, alpha, error);
+    return close_temp(f, tmp, path, ok, error);
+}
+
+struct PngStream::State {
+    std::string path, tmp;
+    FILE* f = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngError err;
+    bool failed = false;
+};
+
+PngStream::PngStream() = default;
+
+PngStream::~PngStream()
+{
+    if (!s_) return;
+    if (s_->png) png_destroy_write_struct(&s_->png, &s_->info);
+    if (s_->f) {
+        fclose(s_->f);
+        unlink(s_->tmp.c_str());
+    }
+}
+
+bool PngStream::open(const std::string& path, int width, int height, std::string* error)
+{
+    s_.reset(new State);
+    s_->path = path;
+    s_->f = open_temp(path, &s_->tmp, error);
+    if (!s_->f) return false;
+    s_->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s_->err, on_error, on_warning);
+    s_->info = s_->png ? png_create_info_struct(s_->png) : nullptr;
+    if (!s_->info) {
+        *error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(s_->png))) {
+        *error = "cannot write " + path + ": " + (errno != 0 ? strerror(errno) : s_->err.message);
+        return false;
+    }
+    errno = 0;
+    png_init_io(s_->png, s_->f);
+    png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, kFilter);
+    png_set_compression_level(s_->png, kLevel);
+    png_set_IHDR(s_->png, s_->info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(s_->png, s_->info);
+    return true;
+}
+
+void PngStream::row(const uint8_t* rgba)
+{
+    if (s_->failed) return;
+    if (setjmp(png_jmpbuf(s_->png))) {
+        s_->failed = true;
+        return;
+    }
+    png_write_row(s_->png, rgba);
+}
+
+static bool end_png(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_write_end(png, info);
+    return true;
+}
+
+bool PngStream::finish(std::string* error)
+{
+    bool ok = !s_->failed && end_png(s_->png, s_->info);
+    if (!ok) *error = errno != 0 ? strerror(errno) : s_->err.message;
+    png_destroy_write_struct(&s_->png, &s_->info);
+    FILE* f = s_->f;
+    s_->f = nullptr;
+    return close_temp(f, s_->tmp, s_->path, ok, error);
 }

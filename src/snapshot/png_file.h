@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 // A rectangle of an RGBA picture: rows of 'stride' bytes starting at 'pixels'.
@@ -20,3 +21,19 @@ bool write_png(const std::string& path, const Picture& pic, bool alpha, std::str
 
 // Encodes the picture into an open stream; false with *error on failure.
 bool encode_png(FILE* f, const Picture& pic, bool alpha, std::string* error);
+
+// A PNG of 8-bit RGBA written row by row as the rows come, into a temporary
+// file beside the path that finish() renames into place; a stream dropped
+// before finish() leaves nothing behind.
+class PngStream {
+public:
+    PngStream();
+    ~PngStream();
+    bool open(const std::string& path, int width, int height, std::string* error);
+    void row(const uint8_t* rgba);  // width pixels; errors are reported by finish()
+    bool finish(std::string* error);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
