@@ -189,5 +189,6 @@ EXPORT("probe") int web_probe(int x, int y)
 {
     Probe p;
     if (!probe_pixel(x, y, &p)) return 0;
-    return readout_text(p, text, (int)sizeof text);
+    int n = readout_text(p, text, (int)sizeof text);
+    return n < (int)sizeof text ? n : (int)sizeof text - 1;
 }
