@@ -3,17 +3,32 @@
 // asks for a frame only when the view changed; the page then draws one at its
 // next animation frame, so an idle page draws nothing and a burst of keys is
 // covered by a single frame.
+//
+// Around the picture: the read-out of the pixel under the pointer (the
+// program finds the sample again without drawing), the marks, the address
+// that names the view and the marks, and the picture saved as a PNG.
 'use strict';
 
 const LEFT = 100, UP = 101, RIGHT = 102, DOWN = 103;
 const arrows = new Map([['ArrowLeft', LEFT], ['ArrowUp', UP], ['ArrowRight', RIGHT], ['ArrowDown', DOWN]]);
 
-// frames drawn, the latest frame times in ms, whether a frame is pending, the program's exports
-const hsv = (window.hsv = { frames: 0, frameMs: [], pending: false, program: null });
+// frames drawn, the latest frame and read-out times in ms, whether a frame is
+// pending, the program's exports
+const hsv = (window.hsv = { frames: 0, frameMs: [], readoutMs: [], pending: false, program: null });
 
 const canvas = document.querySelector('canvas');
 const ctx = canvas.getContext('2d');
-const status = document.getElementById('status');
+const byId = (id) => document.getElementById(id);
+const status = byId('status');
+const readout = byId('readout');
+const markHere = byId('mark-here');
+const note = byId('note');
+const colourField = byId('colour');
+const markError = byId('mark-error');
+const markList = byId('marks');
+
+// Called with nothing once the frame that is pending has been drawn.
+let afterFrame = [];
 
 function wake() {
   if (hsv.pending) return;
@@ -21,25 +36,259 @@ function wake() {
   requestAnimationFrame(cycle);
 }
 
+function keep(times, ms) {
+  times.push(ms);
+  if (times.length > 100) times.shift();
+}
+
 function cycle() {
   hsv.pending = false;
   const p = hsv.program;
   const t0 = performance.now();
-  if (!p.cycle()) return;
-  const size = canvas.width * canvas.height * 4;
-  const pixels = new Uint8ClampedArray(p.memory.buffer, p.pixels(), size);
-  ctx.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
-  const ms = performance.now() - t0;
-  hsv.frames++;
-  hsv.frameMs.push(ms);
-  if (hsv.frameMs.length > 100) hsv.frameMs.shift();
-  status.textContent = `Last frame: ${ms.toFixed(1)} ms`;
+  if (p.cycle()) {
+    const size = canvas.width * canvas.height * 4;
+    const pixels = new Uint8ClampedArray(p.memory.buffer, p.pixels(), size);
+    ctx.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+    const ms = performance.now() - t0;
+    hsv.frames++;
+    keep(hsv.frameMs, ms);
+    status.textContent = `Last frame: ${ms.toFixed(1)} ms`;
+    // What is under a still pointer may have changed.
+    if (pointer && !drag) showReadout(pointer);
+    addressChanged();
+  }
+  if (!hsv.pending) {
+    const waiting = afterFrame;
+    afterFrame = [];
+    for (const f of waiting) f();
+  }
 }
 
-// Browser shortcuts (with Ctrl, Alt or Meta) stay the browser's.
+function drawn() {
+  return new Promise((resolve) => (hsv.pending ? afterFrame.push(resolve) : resolve()));
+}
+
+// --- text to and from the program: bytes in its text() buffer ---
+
+const latin1 = new TextDecoder('latin1');
+const utf8 = new TextEncoder();
+
+function programText(n) {
+  const p = hsv.program;
+  const bytes = new Uint8Array(p.memory.buffer, p.text(), p.text_size());
+  return latin1.decode(bytes.subarray(0, n === undefined ? bytes.indexOf(0) : n));
+}
+
+function toProgram(text) {
+  const p = hsv.program;
+  const bytes = utf8.encode(text).subarray(0, p.text_size());
+  new Uint8Array(p.memory.buffer, p.text(), bytes.length).set(bytes);
+  return bytes.length;
+}
+
+// --- the read-out ---
+
+let pointer = null; // the canvas pixel under the mouse, or null
+let colourShown = null; // the #rrggbb of the latest read-out, or null over the background
+
+// The canvas pixel under a pointer event, however CSS scales the canvas;
+// null outside it.
+function pixelAt(e) {
+  const r = canvas.getBoundingClientRect();
+  const x = Math.floor(((e.clientX - r.left) * canvas.width) / r.width);
+  const y = Math.floor(((e.clientY - r.top) * canvas.height) / r.height);
+  return x >= 0 && x < canvas.width && y >= 0 && y < canvas.height ? { x, y } : null;
+}
+
+function showReadout(at) {
+  const t0 = performance.now();
+  const n = hsv.program.probe(at.x, at.y);
+  const line = n ? programText(n) : 'No colour here: background';
+  colourShown = n ? line.match(/#[0-9a-f]{6}/)[0] : null;
+  if (readout.textContent !== line) readout.textContent = line;
+  markHere.disabled = !colourShown;
+  keep(hsv.readoutMs, performance.now() - t0);
+}
+
+// --- marks ---
+
+// Marks a colour written as text; returns the program's reason when it is
+// no colour (or the list is full), else ''.
+function addMark(text) {
+  if (hsv.program.mark(toProgram(text))) {
+    listMarks();
+    return '';
+  }
+  return programText();
+}
+
+function listMarks() {
+  const p = hsv.program;
+  const items = [];
+  for (let i = 0; i < p.marks(); i++) {
+    const label = programText(p.mark_label(i));
+    const item = document.createElement('li');
+    const name = document.createElement('span');
+    name.textContent = label;
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.textContent = 'Remove';
+    remove.setAttribute('aria-label', `Remove ${label}`);
+    remove.addEventListener('click', () => {
+      p.unmark(i);
+      listMarks();
+    });
+    item.append(name, remove);
+    items.push(item);
+  }
+  markList.replaceChildren(...items);
+}
+
+byId('mark-form').addEventListener('submit', (e) => {
+  e.preventDefault();
+  if (!hsv.program) return;
+  markError.textContent = addMark(colourField.value);
+  if (!markError.textContent) colourField.value = '';
+});
+
+function markShown() {
+  markError.textContent = colourShown ? addMark(colourShown) : 'No colour to mark here: the pointer is over the background';
+}
+
+markHere.addEventListener('click', () => hsv.program && markShown());
+
+// --- the address: the view and the marks with hsv-snapshot's option names ---
+
+const FLAGS = [
+  // name in the address, state() index, value that the name stands for
+  ['prism', 7, 1],
+  ['tree', 8, 1],
+  ['wireframe', 6, 0],
+  ['axes', 9, 1],
+  ['gamma', 10, 1],
+];
+const ANGLES = { tilt: [0, 180, 75], turn: [0, 359, 0] }; // lowest, highest, default
+
+function address() {
+  const p = hsv.program;
+  const parts = [];
+  if (p.state(0) !== ANGLES.tilt[2]) parts.push(`tilt=${p.state(0)}`);
+  if (p.state(1) !== ANGLES.turn[2]) parts.push(`turn=${p.state(1)}`);
+  for (const [name, i, on] of FLAGS) if (p.state(i) === on) parts.push(name);
+  for (let i = 0; i < p.marks(); i++) parts.push(`mark=${encodeURIComponent(programText(p.mark_label(i)))}`);
+  return parts.length ? `#${parts.join('&')}` : '';
+}
+
+// The address follows the view, replacing the history entry, at most five
+// times a second (browsers refuse a flood of history updates).
+let addressTimer = 0;
+let addressAt = -Infinity;
+
+function writeAddress() {
+  addressTimer = 0;
+  addressAt = performance.now();
+  const hash = address();
+  if (hash === location.hash) return;
+  history.replaceState(history.state, '', hash || location.pathname + location.search);
+}
+
+function addressChanged() {
+  if (addressTimer) return;
+  const wait = addressAt + 200 - performance.now();
+  if (wait <= 0) writeAddress();
+  else addressTimer = setTimeout(writeAddress, wait);
+}
+
+// Why a part of the address is ignored, or '' when it is taken into v.
+function takePart(name, value, v, marks) {
+  if (Object.hasOwn(ANGLES, name)) {
+    if (value === null) return 'needs a value';
+    const [lo, hi] = ANGLES[name];
+    if (!/^-?[0-9]+$/.test(value)) return 'not a whole number of degrees';
+    if (Number(value) < lo || Number(value) > hi) return `out of range (${lo}..${hi})`;
+    if (Object.hasOwn(v.angles, name)) return `${name} given twice`;
+    v.angles[name] = Number(value);
+    return '';
+  }
+  const flag = FLAGS.find(([n]) => n === name);
+  if (flag) {
+    if (value !== null) return 'takes no value';
+    v.flags[flag[1]] = flag[2];
+    return '';
+  }
+  if (name === 'mark') {
+    if (value === null) return 'needs a colour';
+    marks.push(value);
+    return '';
+  }
+  return 'unknown name';
+}
+
+// Shows the view and the marks the address names. A part that names nothing
+// or holds a bad value is left out, and the note says which.
+function applyAddress() {
+  const p = hsv.program;
+  const v = { angles: {}, flags: { 6: 1, 7: 0, 8: 0, 9: 0, 10: 0 } };
+  const marks = [], ignored = [];
+  for (const part of location.hash.replace(/^#/, '').split('&')) {
+    if (!part) continue;
+    const eq = part.indexOf('=');
+    let name, value, shown;
+    try {
+      shown = decodeURIComponent(part);
+      name = decodeURIComponent(eq < 0 ? part : part.slice(0, eq));
+      value = eq < 0 ? null : decodeURIComponent(part.slice(eq + 1));
+    } catch {
+      ignored.push(`${part} (bad %-escape)`);
+      continue;
+    }
+    const why = takePart(name, value, v, marks);
+    if (why) ignored.push(`${shown} (${why})`);
+  }
+  const f = v.flags, a = v.angles;
+  p.view(f[6], f[7], f[8], f[9], f[10], a.tilt ?? ANGLES.tilt[2], a.turn ?? ANGLES.turn[2]);
+  while (p.marks() > 0) p.unmark(0);
+  for (const text of marks) {
+    const why = addMark(text);
+    if (why) ignored.push(`mark=${text} (${why})`);
+  }
+  listMarks();
+  note.textContent = ignored.length ? `Ignored in the address: ${ignored.join('; ')}` : '';
+  note.hidden = !ignored.length;
+}
+
+// --- Save PNG: the canvas as it shows the current view ---
+
+function fileName() {
+  const p = hsv.program;
+  const modes = FLAGS.filter(([, i, on]) => p.state(i) === on).map(([name]) => `-${name}`);
+  return `hsv-tilt${p.state(0)}-turn${p.state(1)}${modes.join('')}.png`;
+}
+
+byId('save').addEventListener('click', async () => {
+  if (!hsv.program) return;
+  await drawn();
+  const name = fileName();
+  canvas.toBlob((blob) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }, 'image/png');
+});
+
+// --- keys, drags and buttons ---
+
+// Browser shortcuts (with Ctrl, Alt or Meta) stay the browser's, and so do
+// keys typed into the colour field. M marks the colour under the pointer.
 document.addEventListener('keydown', (e) => {
   if (e.ctrlKey || e.altKey || e.metaKey) return;
-  if (arrows.has(e.key)) {
+  if (e.target instanceof HTMLInputElement) return;
+  if ((e.key === 'm' || e.key === 'M') && pointer && hsv.program) {
+    showReadout(pointer);
+    markShown();
+  } else if (arrows.has(e.key)) {
     e.preventDefault();
     if (hsv.program) hsv.program.special(arrows.get(e.key));
   } else if (e.key.length === 1 && hsv.program) {
@@ -48,8 +297,17 @@ document.addEventListener('keydown', (e) => {
 });
 
 // Dragging presses the arrow keys: one degree for each pixel moved, so the
-// turn wraps round and the tilt stops at 0 and 180 as with the keys.
+// turn wraps round and the tilt stops at 0 and 180 as with the keys. The
+// mouse reads out the pixel it points at while no button is held; a finger
+// held still for half a second reads out the pixel under it.
 let drag = null;
+let hold = 0; // the timer of a touch held still
+const HOLD_MS = 500;
+
+function endHold() {
+  clearTimeout(hold);
+  hold = 0;
+}
 
 function press(pixels, more, less) {
   const n = Math.trunc(pixels);
@@ -62,14 +320,32 @@ canvas.addEventListener('pointerdown', (e) => {
   drag = { x: e.clientX, y: e.clientY };
   canvas.setPointerCapture(e.pointerId);
   e.preventDefault();
+  const at = pixelAt(e);
+  endHold();
+  if (e.pointerType === 'touch' && at && hsv.program) hold = setTimeout(() => showReadout(at), HOLD_MS);
 });
 canvas.addEventListener('pointermove', (e) => {
-  if (!drag || !hsv.program) return;
-  drag.x += press(e.clientX - drag.x, RIGHT, LEFT);
-  drag.y += press(e.clientY - drag.y, DOWN, UP);
+  if (!hsv.program) return;
+  if (e.pointerType !== 'touch') pointer = pixelAt(e);
+  if (!drag) {
+    if (pointer) showReadout(pointer);
+    return;
+  }
+  const dx = press(e.clientX - drag.x, RIGHT, LEFT);
+  const dy = press(e.clientY - drag.y, DOWN, UP);
+  drag.x += dx;
+  drag.y += dy;
+  if (dx || dy) endHold();
 });
-canvas.addEventListener('pointerup', () => (drag = null));
-canvas.addEventListener('pointercancel', () => (drag = null));
+function endDrag(e) {
+  drag = null;
+  endHold();
+  if (e.pointerType !== 'touch') pointer = pixelAt(e);
+  if (pointer && hsv.program) showReadout(pointer);
+}
+canvas.addEventListener('pointerup', endDrag);
+canvas.addEventListener('pointercancel', endDrag);
+canvas.addEventListener('pointerleave', () => (pointer = null));
 
 for (const button of document.querySelectorAll('button[data-key]')) {
   button.addEventListener('click', () => {
@@ -107,6 +383,8 @@ async function start() {
     hsv.program = instance.exports;
     hsv.program._initialize();
     hsv.program.start();
+    applyAddress();
+    window.addEventListener('hashchange', applyAddress);
     status.textContent = '';
   } catch (err) {
     const hint = location.protocol === 'file:' ? ' (browsers load it only from a web server, such as ./web)' : '';

@@ -9,9 +9,11 @@
 #include "app/state.h"
 #include "web/trig.h"
 
-// keys.cpp asks for a redisplay through these; here nothing is drawn.
+// keys.cpp asks for a redisplay through these, and ends a read-out that is
+// never shown here; nothing is drawn.
 extern "C" void glutIdleFunc(void (*)()) {}
 void idle() {}
+int readout_shown = 0;
 
 int main(int argc, char** argv)
 {

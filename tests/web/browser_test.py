@@ -4,16 +4,20 @@ chromedriver, the site served from 127.0.0.1, real key and pointer events.
 The canvas must equal hsv-snapshot's picture of the same view pixel for pixel,
 and the sines and cosines the wasm module stores must equal the native
 program's (written by TRIG_CHECK, which compares them with the web build's
-table first).
+table first). Around the picture: the address that names the view and the
+marks, the read-out of the pixel under the pointer, the marks and the saved
+PNG.
 
 Usage: browser_test.py SITE_DIR HSV_SNAPSHOT TRIG_CHECK OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
 """
 import base64
 import functools
+import glob
 import http.server
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -28,6 +32,9 @@ from selenium import webdriver
 from selenium.webdriver import ActionChains, Keys
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.by import By
 
 W, H = 800, 600
@@ -113,6 +120,9 @@ def settle(driver):
 
 
 def load(driver, url):
+    """Opens a fresh page (going to an address that differs only after '#'
+    would just change the hash of the page already open)."""
+    driver.get("about:blank")
     driver.get(url)
     wait_for(driver, "return window.hsv && hsv.program && hsv.frames >= 1", "the first frame")
     settle(driver)
@@ -136,6 +146,38 @@ def canvas_rgb(driver):
     check(len(data) == W * H * 4, f"canvas holds {len(data)} bytes, not {W} x {H} RGBA")
     check(data[3::4] == b"\xff" * (W * H), "the canvas is not opaque")
     return bytes(b for i, b in enumerate(data) if i % 4 != 3)
+
+
+def text(driver, element_id):
+    return driver.execute_script(f"return document.getElementById('{element_id}').textContent")
+
+
+def marks_listed(driver):
+    return driver.execute_script("return [...document.querySelectorAll('#marks li span')].map(e => e.textContent)")
+
+
+# Where the last pointer event reached the page, for the pixel it points at.
+POINTER_SPY = """
+window.pointerAt = null;
+document.addEventListener('pointermove', (e) => (window.pointerAt = [e.clientX, e.clientY]), true);
+"""
+
+# The canvas pixel under the last pointer event (however CSS scales the
+# canvas), its colour as #rrggbb, and the read-out shown.
+UNDER_POINTER = """
+const c = document.querySelector('canvas'), r = c.getBoundingClientRect();
+const x = Math.floor((pointerAt[0] - r.left) * c.width / r.width);
+const y = Math.floor((pointerAt[1] - r.top) * c.height / r.height);
+const d = c.getContext('2d').getImageData(x, y, 1, 1).data;
+const hex = '#' + [d[0], d[1], d[2]].map(v => v.toString(16).padStart(2, '0')).join('');
+return [x, y, hex, document.getElementById('readout').textContent];
+"""
+
+
+def point_at(driver, x, y):
+    """Moves the mouse to canvas pixel (x, y) of an unscaled canvas."""
+    canvas = driver.find_element(By.CSS_SELECTOR, "canvas")
+    ActionChains(driver).move_to_element_with_offset(canvas, x - W // 2, y - H // 2).perform()
 
 
 class Suite:
@@ -318,8 +360,219 @@ def test_page(s):
         d.set_window_size(1280, 1024)
 
 
+# --- the address, the read-out, the marks and the saved picture ---
+
+# address, hsv-snapshot's options for it
+ADDRESSES = [
+    ("#tilt=120&turn=30&prism&axes&mark=orange&mark=%232158a6",
+     ["--tilt", "120", "--turn", "30", "--prism", "--axes", "--mark", "orange", "--mark", "#2158a6"]),
+    ("#tilt=0&turn=359&tree&wireframe&gamma&mark=hsv(200%2C%2050%25%2C%2080%25)",
+     ["--tilt", "0", "--turn", "359", "--tree", "--wireframe", "--gamma", "--mark", "hsv(200, 50%, 80%)"]),
+]
+
+
+def test_address_shows_view(s):
+    d = s.driver
+    failures = []
+    for address, args in ADDRESSES:
+        try:
+            load(d, s.url + address)
+            check(frames(d) == 1, f"{address}: {frames(d)} frames drawn to reach it, not 1")
+            check(d.execute_script("return location.hash") == address, f"{address} became {d.current_url}")
+            check(d.execute_script("return document.getElementById('note').hidden"), f"{address}: a note is shown")
+            s.same_picture(f"address {address}", args)
+        except Failure as e:
+            failures.append(str(e))
+    check(not failures, "; ".join(failures))
+    # The user edits the address: the new one applies, marks included.
+    d.execute_script("location.hash = '#turn=90&mark=teal'")
+    wait_for(d, "return hsv.frames === 2 && !hsv.pending", "the frame of the edited address")
+    check(marks_listed(d) == ["teal"], f"marks listed: {marks_listed(d)}")
+    s.same_picture("edited address", ["--turn", "90", "--mark", "teal"])
+
+
+def test_address_follows_view(s):
+    d = s.driver
+    load(d, s.url)
+    entries = d.execute_script("return history.length")
+    check(d.execute_script("return location.hash") == "", "the start view has an address")
+    ActionChains(d).send_keys("pa" + K.ARROW_RIGHT * 3 + K.ARROW_UP * 5).perform()
+    wait_for(d, "return location.hash === '#tilt=80&turn=357&prism&axes'", "the address of the keys' view", 5)
+    d.find_element(By.CSS_SELECTOR, 'button[data-key="w"]').click()
+    ActionChains(d).send_keys("1t" + K.ARROW_LEFT).perform()
+    want = "#tilt=80&turn=358&prism&tree&wireframe&axes&gamma"
+    wait_for(d, f"return location.hash === '{want}'", f"{want}, not {d.execute_script('return location.hash')}", 5)
+    ActionChains(d).send_keys("0Tsa").perform()
+    wait_for(d, "return location.hash === '#tilt=80&turn=358&prism'", "the modes off again", 5)
+    check(d.execute_script("return history.length") == entries, "the address added history entries")
+    # The address brings the view back.
+    load(d, d.current_url)
+    check(view(d) == [80, 358], f"reloaded view is {view(d)}")
+    s.same_picture("address reloaded", ["--tilt", "80", "--turn", "358", "--prism"])
+
+
+# canvas pixels of the start view: on the solid (top, faces, near the base), then the background
+HOVER_POINTS = [(500, 150), (600, 160), (560, 250), (450, 200), (500, 300), (520, 400)]
+BACKGROUND = (150, 500)
+
+
+def test_readout(s):
+    d = s.driver
+    load(d, s.url)
+    d.execute_script(POINTER_SPY)
+    drawn = frames(d)
+    for x, y in HOVER_POINTS:
+        point_at(d, x, y)
+        px, py, pixel, line = d.execute_script(UNDER_POINTER)
+        check((px, py) == (x, y), f"pointed at {x},{y}, the page got {px},{py}")
+        check(re.fullmatch(r"H [\d.]+° S [\d.]+% V [\d.]+%  R \d+ G \d+ B \d+  #[0-9a-f]{6}", line),
+              f"read-out at {x},{y}: {line!r}")
+        check(line.endswith(pixel), f"read-out at {x},{y} is {line!r}; the canvas shows {pixel}")
+    point_at(d, *BACKGROUND)
+    line = text(d, "readout")
+    check("background" in line and "#" not in line, f"read-out over the background: {line!r}")
+    check(d.execute_script("return document.getElementById('mark-here').disabled"),
+          "Mark this colour is enabled over the background")
+    check(frames(d) == drawn and not d.execute_script("return hsv.pending"), "pointing drew a frame")
+    # With the gamma curve on, the drawn colour is the canvas's and the model's is named as such.
+    load(d, s.url + "#gamma")
+    d.execute_script(POINTER_SPY)
+    point_at(d, *HOVER_POINTS[2])
+    _, _, pixel, line = d.execute_script(UNDER_POINTER)
+    check(line.endswith(f"(model colour; drawn {pixel})"), f"read-out with gamma: {line!r}; canvas {pixel}")
+    # A scaled canvas: the pointer's pixel is found through the scale.
+    d.set_window_size(700, 900)
+    try:
+        load(d, s.url)
+        d.execute_script(POINTER_SPY)
+        canvas = d.find_element(By.CSS_SELECTOR, "canvas")
+        scale = d.execute_script("return arguments[0].getBoundingClientRect().width / 800", canvas)
+        check(scale < 0.9, f"the canvas is not scaled down (scale {scale})")
+        for x, y in HOVER_POINTS[:3]:
+            ActionChains(d).move_to_element_with_offset(canvas, round((x - 400) * scale),
+                                                        round((y - 300) * scale)).perform()
+            px, py, pixel, line = d.execute_script(UNDER_POINTER)
+            check(abs(px - x) <= 2 and abs(py - y) <= 2, f"scaled: aimed at {x},{y}, the pixel is {px},{py}")
+            check(line.endswith(pixel), f"scaled read-out at {px},{py} is {line!r}; the canvas shows {pixel}")
+        # A finger held still reads out; one that moves turns the view and does not.
+        touch = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(d, mouse=touch)
+        rect = d.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.left, r.top]", canvas)
+        at = [int(rect[0] + 560 * scale), int(rect[1] + 250 * scale)]
+        d.execute_script("document.getElementById('readout').textContent = ''")
+        actions.pointer_action.move_to_location(*at).pointer_down().pause(0.2)
+        actions.perform()
+        check(text(d, "readout") == "", "a touch read out before it was held")
+        actions = ActionBuilder(d, mouse=touch)
+        actions.pointer_action.pause(0.5).pointer_up()
+        actions.perform()
+        line = text(d, "readout")
+        pixel = d.execute_script(UNDER_POINTER.replace("pointerAt", "arguments[0]"), at)[2]
+        check(line.endswith(pixel), f"a touch held still read out {line!r}; the canvas shows {pixel}")
+    finally:
+        d.set_window_size(1280, 1024)
+
+
+def test_save_png(s):
+    d = s.driver
+    where = os.path.join(s.out, "downloads")
+    os.makedirs(where, exist_ok=True)
+    for old in glob.glob(os.path.join(where, "*")):
+        os.remove(old)
+    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
+    load(d, s.url + "#tilt=100&turn=200&tree&axes&mark=teal")
+    d.find_element(By.ID, "save").click()
+    path = os.path.join(where, "hsv-tilt100-turn200-tree-axes.png")
+    end = time.monotonic() + 20
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.1)
+    check(os.path.exists(path), f"no {os.path.basename(path)} downloaded: {os.listdir(where)}")
+    w, h, got = read_png(path)
+    check((w, h) == (W, H), f"the saved PNG is {w} x {h}")
+    want = s.expected(["--tilt", "100", "--turn", "200", "--tree", "--axes", "--mark", "teal"])
+    check(got == want, f"{sum(got[i:i + 3] != want[i:i + 3] for i in range(0, len(got), 3))} pixels "
+                       "of the saved PNG differ from hsv-snapshot's")
+
+
+# parts of an address that are ignored: the part, what the note says of it
+BAD_PARTS = [
+    ("tilt=abc", "tilt=abc (not a whole number"),
+    ("tilt=181", "tilt=181 (out of range"),
+    ("turn=-4", "turn=-4 (out of range"),
+    ("mark=nonsense", "mark=nonsense ('nonsense' is not a colour"),
+    ("mark=%3Cb%3Ex", "mark=<b>x ('<b>x' is not a colour"),
+    ("zoom=2", "zoom=2 (unknown name)"),
+    ("prism=1", "prism=1 (takes no value)"),
+    ("tilt", "tilt (needs a value)"),
+    ("mark=%E0", "mark=%E0 (bad %-escape)"),
+]
+
+
+def test_bad_address(s):
+    d = s.driver
+    # Good parts among the bad ones still apply.
+    address = "#" + "&".join(["turn=20"] + [part for part, _ in BAD_PARTS] + ["axes", "mark=red"])
+    load(d, s.url + address)
+    shown = d.execute_script("const n = document.getElementById('note'); "
+                             "return [n.hidden, n.textContent, n.children.length]")
+    check(not shown[0], "no note about the address")
+    missing = [says for _, says in BAD_PARTS if says not in shown[1]]
+    check(not missing, f"the note {shown[1]!r} does not say {missing}")
+    check(shown[2] == 0, "the note holds elements: the address reached it as markup")
+    check(marks_listed(d) == ["red"], f"marks listed: {marks_listed(d)}")
+    check(d.execute_script("return location.hash") == "#turn=20&axes&mark=red", "the address keeps the bad parts")
+    s.same_picture("bad address", ["--turn", "20", "--axes", "--mark", "red"])
+    ActionChains(d).send_keys("p" + K.ARROW_UP).perform()
+    settle(d)
+    s.same_picture("keys after a bad address", ["--turn", "20", "--axes", "--mark", "red", "--prism", "--tilt", "76"])
+    # An edited address with nothing wrong takes the note away.
+    d.execute_script("location.hash = '#wireframe'")
+    wait_for(d, "return document.getElementById('note').hidden && hsv.program.state(6) === 0", "a good address")
+
+
+def test_marks_field(s):
+    d = s.driver
+    load(d, s.url)
+    field = d.find_element(By.ID, "colour")
+    field.send_keys("  Orange ", K.ENTER)
+    settle(d)
+    check(marks_listed(d) == ["Orange"], f"marks listed: {marks_listed(d)}")
+    check(text(d, "mark-error") == "" and field.get_attribute("value") == "", "the field after a good colour")
+    s.same_picture("mark from the field", ["--mark", "Orange"])
+    # A bad colour: the parser's own words, nothing marked; typing was no key for the view.
+    field.send_keys("rgb(300, 0, 0)p")
+    d.find_element(By.CSS_SELECTOR, "#mark-form button").click()
+    error = text(d, "mark-error")
+    run = subprocess.run([s.snapshot, "--mark", "rgb(300, 0, 0)p", "-o", os.path.join(s.out, "x.png")],
+                         capture_output=True, text=True, timeout=60)
+    check(run.returncode == 2 and error and error in run.stderr,
+          f"the page says {error!r}, hsv-snapshot says {run.stderr.strip()!r}")
+    check(marks_listed(d) == ["Orange"] and view(d) == [75, 0] and d.execute_script("return hsv.program.state(7)") == 0,
+          "a bad colour or typing in the field changed the marks or the view")
+    # M while pointing marks the colour under the pointer, the button the last one read out.
+    d.execute_script(POINTER_SPY)
+    point_at(d, *HOVER_POINTS[1])
+    pixel = d.execute_script(UNDER_POINTER)[2]
+    ActionChains(d).send_keys("m").perform()
+    point_at(d, *HOVER_POINTS[4])
+    second = d.execute_script(UNDER_POINTER)[2]
+    d.find_element(By.ID, "mark-here").click()
+    settle(d)
+    check(marks_listed(d) == ["Orange", pixel, second], f"marks listed: {marks_listed(d)}")
+    wait_for(d, f"return location.hash === '#mark=Orange&mark=%23{pixel[1:]}&mark=%23{second[1:]}'",
+             "the marks in the address", 5)
+    s.same_picture("marks by M and the button", ["--mark", "Orange", "--mark", pixel, "--mark", second])
+    for _ in range(3):
+        d.find_element(By.CSS_SELECTOR, "#marks li button").click()
+    settle(d)
+    check(marks_listed(d) == [], f"marks left: {marks_listed(d)}")
+    s.same_picture("marks removed", [])
+    wait_for(d, "return location.hash === ''", "the address without marks", 5)
+
+
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
-         test_redisplay_on_demand, test_drag]
+         test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
+         test_save_png, test_bad_address, test_marks_field]
 
 
 def main(argv):
