@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+#include <zlib.h>
+
 #include "png_read.h"
+#include "test_images.h"
 
 namespace {
 
@@ -277,6 +281,12 @@ TEST_F(Snapshot, TransparencyAndCropFollowWhatWasDrawnNotItsColour)
 }
 
 
+std::vector<uint8_t> slurp_bytes(const std::string& path)
+{
+    std::string s = slurp(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
 // The box of pixels where two pictures differ: x0, y0, x1, y1 (x1 < 0 if none).
 std::array<int, 4> differing_box(const PngData& a, const PngData& b)
 {
@@ -303,6 +313,120 @@ TEST_F(Snapshot, MarkIsSmallAndItsLabelIsText)
         auto labelled = differing_box(picture({}), picture({"--mark", colour}));
         EXPECT_GT(labelled[2] - labelled[0] + 1, 15 + 9 * (int)strlen(colour) - 9);
     }
+}
+
+// Pictures for --image, written beside the test's folder (not in it: the
+// folder must hold only what the tool wrote).
+class SnapshotImage : public Snapshot {
+protected:
+    void SetUp() override
+    {
+        Snapshot::SetUp();
+        in_ = dir_ + ".in";
+        mkdir(in_.c_str(), 0755);
+    }
+    void TearDown() override
+    {
+        system(("rm -rf '" + in_ + "'").c_str());
+        Snapshot::TearDown();
+    }
+    std::string file(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        write_file(in_ + "/" + name, bytes);
+        return in_ + "/" + name;
+    }
+    // 64 x 16: a red band, then an orange and a blue one.
+    std::string picture_file()
+    {
+        PngPicture p;
+        p.width = 64;
+        p.height = 16;
+        p.colour_type = PNG_COLOR_TYPE_RGB;
+        for (int y = 0; y < p.height; y++)
+            for (int x = 0; x < p.width; x++) {
+                int band = x * 3 / p.width;
+                uint16_t c[3][3] = {{220, 10, 20}, {250, 140, 0}, {20, 40, 200}};
+                p.samples.insert(p.samples.end(), {c[band][0], c[band][1], c[band][2]});
+            }
+        return file("bands.png", encode_png(p));
+    }
+    std::string in_;
+};
+
+// A picture that cannot be read, or options that do not fit together: exit
+// 2, one line naming the file or the option, and neither picture written.
+TEST_F(SnapshotImage, BadPicturesAndOptionsExitTwoAndWriteNothing)
+{
+    std::string good = picture_file();
+    std::vector<uint8_t> png = slurp_bytes(good);
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + png.size() / 2);
+    std::vector<uint8_t> bomb = png;  // IHDR claims 65535 x 65535, with its CRC made good
+    for (int i = 16; i < 24; i++) bomb[i] = (i % 4 < 2) ? 0 : 0xff;
+    uint32_t crc = crc32(0, &bomb[12], 17);
+    for (int i = 0; i < 4; i++) bomb[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    JpegPicture j;
+    j.width = j.height = 32;
+    j.samples.assign(32 * 32 * 3, 100);
+    std::vector<uint8_t> jpeg = encode_jpeg(j);
+    std::vector<uint8_t> cut_jpeg(jpeg.begin(), jpeg.begin() + jpeg.size() * 2 / 3);
+    // A bad picture with a mask asked for: neither file may be left.
+    auto masked = [](const std::string& picture) {
+        return std::vector<std::string>{"--image", picture, "--range", "0-30,0-100,0-100", "--mask-out", "m.png"};
+    };
+    const BadLine cases[] = {
+        {masked(in_ + "/missing.png"), "missing.png: No such file or directory"},
+        {masked(in_), "is a directory"},
+        {masked(file("empty.png", {})), "empty.png: empty"},
+        {masked(file("notes.png", {'h', 'e', 'l', 'l', 'o', '\n'})), "notes.png: not a PNG or JPEG"},
+        {masked(file("half.png", truncated)), "half.png: truncated"},
+        {masked(file("bomb.png", bomb)), "bomb.png: 65535 x 65535 pixels is more than the limit"},
+        {masked(file("cut.jpg", cut_jpeg)), "cut.jpg: truncated"},
+        {{"--range", "0-10,0-100,0-100"}, "--range needs --image"},
+        {{"--image", good, "--range", "0-400,0-100,0-100"}, "--range: '0-400,0-100,0-100' is not a range"},
+        {{"--image", good, "--mask-out", "m.png"}, "--mask-out needs --image and --range"},
+        {{"--image", good, "--surface", "--wireframe"}, "--surface and --wireframe together"},
+        {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", "-"}, "--mask-out: give a file name"},
+    };
+    for (const BadLine& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "a.png"});
+        std::string line;
+        for (const std::string& a : args) line += "[" + a + "] ";
+        SCOPED_TRACE(line);
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+// The mask is the picture with what lies outside the range dimmed toward the
+// background's grey, what lies inside as it is; the overlay gives the share.
+TEST_F(SnapshotImage, MaskDimsWhatTheRangeLeavesOut)
+{
+    std::string path = picture_file();
+    Result r = run({"--image", path, "--range", "340-50,50-100,50-100", "--mask-out", "m.png", "-o", "a.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    PngData mask, original;
+    std::string why;
+    ASSERT_TRUE(read_png(dir_ + "/m.png", &mask, &why)) << why;
+    ASSERT_TRUE(read_png(path, &original, &why)) << why;
+    ASSERT_EQ(mask.w, 64);
+    ASSERT_EQ(mask.h, 16);
+    for (int x = 0; x < 64; x++) {
+        const uint8_t* m = &mask.rgba[size_t(x) * 4];
+        const uint8_t* o = &original.rgba[size_t(x) * 4];
+        bool blue = x * 3 / 64 == 2;
+        for (int c = 0; c < 3; c++) EXPECT_EQ(m[c], blue ? 80 + (o[c] - 80) / 4 : o[c]) << x;
+    }
+    // The same view with the picture and without: the cloud is drawn, in
+    // wireframe by default, and --surface brings the surfaces back.
+    PngData cloud = picture({"--image", path}), wire = picture({"--wireframe"});
+    PngData surface = picture({"--image", path, "--surface"}), plain = picture({});
+    EXPECT_NE(cloud.rgba, wire.rgba);
+    EXPECT_NE(differing_box(cloud, wire)[2], -1);
+    EXPECT_LT(differing_box(surface, plain)[1], 170) << "only the overlay lines should differ";
 }
 
 }  // namespace
