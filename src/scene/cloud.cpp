@@ -2,6 +2,8 @@
 
 #include <GL/glut.h>
 
+#include <cstdio>
+
 #include "app/state.h"
 #include "colour/colour_text.h"
 #include "colour/place.h"
@@ -12,6 +14,29 @@
 const ColourSet* cloud_colours = nullptr;
 const ColourSet* cloud_inside = nullptr;
 char cloud_line[2][128];
+
+void range_colours(const HsvRange& range, ColourSet* inside)
+{
+    inside->clear();
+    for (uint32_t rgb = 0; rgb < ColourSet::kColours; rgb++) {
+        double h, s, v;
+        rgb_to_hsv(rgb >> 16, rgb >> 8 & 255, rgb & 255, &h, &s, &v);
+        if (in_range(range, h, s, v)) inside->insert(rgb);
+    }
+}
+
+void describe_cloud(const std::string& name, int width, int height, const HsvRange* range)
+{
+    std::string shown = name.size() > 40 ? name.substr(0, 37) + "..." : name;
+    snprintf(cloud_line[0], sizeof cloud_line[0], "%s: %d x %d, %u colours", printable(shown).c_str(), width,
+             height, cloud_colours->count());
+    cloud_line[1][0] = '\0';
+    if (!range) return;
+    const ColourSet& c = *cloud_colours;
+    double share = c.pixels() ? 100.0 * c.pixels_inside() / c.pixels() : 0.0;
+    snprintf(cloud_line[1], sizeof cloud_line[1], "in %.5g-%.5g,%.5g-%.5g,%.5g-%.5g: %.1f%% of pixels", range->h1,
+             range->h2, range->s1, range->s2, range->v1, range->v2, share);
+}
 
 void draw_cloud()
 {

@@ -4,6 +4,10 @@
 // dimmed toward the background.
 #pragma once
 
+#include <string>
+
+#include "colour/range.h"
+
 class ColourSet;
 
 // The colours shown (none: no cloud) and, where a range is set, the colours
@@ -21,6 +25,13 @@ inline int cloud_dim(int level)
 {
     return 80 + (level - 80) / 4;
 }
+
+// Every colour of the 2^24 whose hue, saturation and value lie in the range.
+void range_colours(const HsvRange& range, ColourSet* inside);
+
+// Fills the overlay lines for picture 'name' of width x height pixels, from
+// cloud_colours and, with a range, the share of its pixels inside.
+void describe_cloud(const std::string& name, int width, int height, const HsvRange* range);
 
 // The cloud's points, inside the frame's batch after the solid.
 void draw_cloud();

@@ -16,6 +16,7 @@
 
 #include "driver.h"
 #include "png_read.h"
+#include "test_images.h"
 
 using e2e::Image;
 using e2e::Rgb;
@@ -438,7 +439,9 @@ TEST_P(MarksTest, WindowEqualsTheSnapshotWithTheSameMarks)
     const Marked& m = GetParam();
     Image actual = initial_;
     std::string keys = m.view.keys();
-    if (!keys.empty()) ASSERT_TRUE(type_and_settle(keys, &actual));
+    if (!keys.empty()) {
+        ASSERT_TRUE(type_and_settle(keys, &actual));
+    }
     Image expected;
     ASSERT_TRUE(expected_picture(m.view, &expected, args()));
     EXPECT_TRUE(same_picture(actual, expected)) << m.view.state();
@@ -496,19 +499,91 @@ TEST_F(ViewerTest, DragTurnsAndTiltsADegreeAPixel)
     EXPECT_TRUE(same_picture(dragged, expected));
 }
 
-// A colour that is not one ends the viewer before any window opens.
-TEST(ViewerOptions, BadMarkExitsWithStatusTwo)
+// ------------------------------------------------------------------ images
+
+// A photo-like picture written once for the image tests.
+std::string photo_file()
+{
+    static std::string path;
+    if (path.empty()) {
+        JpegPicture j;
+        j.width = 160;
+        j.height = 120;
+        j.samples = photo(j.width, j.height, 7);
+        path = kOutDir + "/photo.jpg";
+        write_file(path, encode_jpeg(j));
+    }
+    return path;
+}
+
+struct Pictured {
+    View view;
+    std::vector<std::string> options;  // after the picture, for both programs
+    std::vector<std::string> snapshot_only;
+};
+void PrintTo(const Pictured& p, std::ostream* os) { *os << p.view.state(); }
+
+class ImageTest : public ViewerTest, public ::testing::WithParamInterface<Pictured> {
+protected:
+    std::vector<std::string> args() const override
+    {
+        std::vector<std::string> a{photo_file()};
+        a.insert(a.end(), GetParam().options.begin(), GetParam().options.end());
+        return a;
+    }
+};
+
+// The viewer starts in wireframe with a picture; keys take it from there.
+TEST_P(ImageTest, WindowEqualsTheSnapshotWithTheSamePicture)
+{
+    const Pictured& p = GetParam();
+    View solid = p.view;
+    solid.surface = 1;  // the keys from the wireframe start, less the W
+    std::string keys = (p.view.surface ? "s " : "") + solid.keys();
+    Image actual = initial_;
+    if (keys.find_first_not_of(' ') != std::string::npos) {
+        ASSERT_TRUE(type_and_settle(keys, &actual));
+    }
+    std::vector<std::string> more{"--image", photo_file()};
+    more.insert(more.end(), p.options.begin(), p.options.end());
+    more.insert(more.end(), p.snapshot_only.begin(), p.snapshot_only.end());
+    Image expected;
+    ASSERT_TRUE(expected_picture(p.view, &expected, more));
+    EXPECT_TRUE(same_picture(actual, expected)) << p.view.state();
+}
+
+View wire(View v)
+{
+    v.surface = 0;
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ImageTest,
+    ::testing::Values(Pictured{wire(view("start")), {}, {}},
+                      Pictured{with("prism", {{"prism", 1}, {"ith", 100}, {"iph", 40}}),
+                               {"--range", "340-60,20-100,30-100", "--mark", "orange"}, {"--surface"}}));
+
+// A colour that is not one, or a picture that cannot be read, ends the viewer
+// before any window opens.
+TEST(ViewerOptions, BadMarkOrPictureExitsWithStatusTwo)
 {
     std::string dir = kOutDir + "/bad-mark";
     mkdir(dir.c_str(), 0755);
-    for (const char* bad : {"nope", "rgb(256, 0, 0)", "hsv(10, 50, 50)", ""}) {
-        pid_t pid = xdriver::spawn({kViewer, "--mark", bad}, xdriver::environment({{"DISPLAY", ":nowhere"}}),
-                                   dir + "/out.txt", dir + "/err.txt");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--mark", "nope"}, {"--mark", "rgb(256, 0, 0)"}, {"--mark", "hsv(10, 50, 50)"}, {"--mark", ""},
+        {dir + "/missing.png"}, {dir}, {photo_file(), "--range", "1-2"}, {"--range", "0-10,0-100,0-100"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> argv{kViewer};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_t pid = xdriver::spawn(argv, xdriver::environment({{"DISPLAY", ":nowhere"}}), dir + "/out.txt",
+                                   dir + "/err.txt");
         int status = 0;
         ASSERT_TRUE(xdriver::wait_exit(pid, 30, &status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args[0];
         std::string err = xdriver::slurp(dir + "/err.txt");
-        EXPECT_EQ(err.rfind("hsv-viewer: --mark: '", 0), 0u) << err;
+        EXPECT_EQ(err.rfind("hsv-viewer: ", 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }

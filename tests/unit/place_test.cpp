@@ -12,6 +12,8 @@
 #include "raster/projection.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
+#include "image/colour_set.h"
+#include "scene/cloud.h"
 #include "scene/probe.h"
 #include "scene/readout.h"
 
@@ -111,6 +113,29 @@ TEST(Probe, FindsTheSampleEachPixelShows)
         // height) and a little hue: the place of a pixel's colour is near it.
         EXPECT_LE(t.worst_8bit, 2) << view;
     }
+}
+
+// A cloud of colours, some dimmed by a range: the probe finds the cloud's
+// points too, as drawn, where they are in front.
+TEST(Probe, FindsTheCloudsPointsAsDrawn)
+{
+    ColourSet colours, inside;
+    for (int r = 0; r < 256; r += 15)
+        for (int g = 0; g < 256; g += 15)
+            for (int b = 0; b < 256; b += 15) {
+                uint32_t rgb = uint32_t(r) << 16 | g << 8 | b;
+                colours.insert(rgb);
+                if (r > g) inside.insert(rgb);
+            }
+    cloud_colours = &colours;
+    cloud_inside = &inside;
+    for (const char* view : {"surface=0 ith=60 iph=20", "surface=0 prism=1 gammacorr=1 ith=120 iph=200"}) {
+        Tally t = probe_view(view);
+        EXPECT_GT(t.probed, 100) << view;
+        EXPECT_EQ(t.level_off, 0) << view;
+    }
+    cloud_colours = nullptr;
+    cloud_inside = nullptr;
 }
 
 TEST(Place, GreysLieOnTheValueAxis)
