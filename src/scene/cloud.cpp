@@ -3,6 +3,7 @@
 #include <GL/glut.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "app/state.h"
 #include "colour/colour_text.h"
@@ -25,8 +26,34 @@ void range_colours(const HsvRange& range, ColourSet* inside)
     }
 }
 
+static std::vector<uint32_t> point_rgb;
+static std::vector<double> point_xyz;
+static const ColourSet* places_of = nullptr;  // the set the places are of
+static int places_prism = -1;                  // and the shape
+
+int cloud_points(const uint32_t** rgb, const double** xyz)
+{
+    if (places_of != cloud_colours || places_prism != prism) {
+        point_rgb.clear();
+        cloud_colours->for_each([](uint32_t c) { point_rgb.push_back(c); });
+        point_xyz.resize(point_rgb.size() * 3);
+        for (size_t i = 0; i < point_rgb.size(); i++) {
+            uint32_t c = point_rgb[i];
+            double h, s, v;
+            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
+            colour_place(h, s, v, &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
+        }
+        places_of = cloud_colours;
+        places_prism = prism;
+    }
+    *rgb = point_rgb.data();
+    *xyz = point_xyz.data();
+    return (int)point_rgb.size();
+}
+
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range)
 {
+    places_of = nullptr;
     std::string shown = name.size() > 40 ? name.substr(0, 37) + "..." : name;
     snprintf(cloud_line[0], sizeof cloud_line[0], "%s: %d x %d, %u colours", printable(shown).c_str(), width,
              height, cloud_colours->count());
@@ -38,26 +65,29 @@ void describe_cloud(const std::string& name, int width, int height, const HsvRan
              range->h2, range->s1, range->s2, range->v1, range->v2, share);
 }
 
+// The levels of every 8-bit level as a component, on the curve in use, and
+// dimmed: one look-up a channel per point.
 void draw_cloud()
 {
+    int shown[256], dimmed[256];
+    for (int l = 0; l < 256; l++) {
+        shown[l] = level(l / 255.0);
+        dimmed[l] = cloud_dim(shown[l]);
+    }
+    const uint32_t* rgb;
+    const double* xyz;
+    int n = cloud_points(&rgb, &xyz);
     const Eye e = eye();
-    cloud_colours->for_each([&e](uint32_t rgb) {
-        int r = rgb >> 16, g = rgb >> 8 & 255, b = rgb & 255;
-        double h, s, v, x, y, z;
-        rgb_to_hsv(r, g, b, &h, &s, &v);
-        colour_place(h, s, v, &x, &y, &z);
+    for (int i = 0; i < n; i++) {
+        const double* p = &xyz[3 * i];
         int ix, iy;
         double d;
-        zproject(e, x, y * e.st, y * e.ct, z, &ix, &iy, &d);
-        if (!zkeep(ix, iy, d)) return;
-        int lr = level(r / 255.0), lg = level(g / 255.0), lb = level(b / 255.0);
-        if (cloud_inside && !cloud_inside->test(rgb)) {
-            lr = cloud_dim(lr);
-            lg = cloud_dim(lg);
-            lb = cloud_dim(lb);
-        }
-        zdraw(ix, iy, lr, lg, lb);
-    });
+        zproject(e, p[0], p[1] * e.st, p[1] * e.ct, p[2], &ix, &iy, &d);
+        if (!zkeep(ix, iy, d)) continue;
+        uint32_t c = rgb[i];
+        const int* lv = cloud_inside && !cloud_inside->test(c) ? dimmed : shown;
+        zdraw(ix, iy, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
+    }
 }
 
 void draw_cloud_text()

@@ -4,6 +4,7 @@
 // dimmed toward the background.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "colour/range.h"
@@ -30,8 +31,14 @@ inline int cloud_dim(int level)
 void range_colours(const HsvRange& range, ColourSet* inside);
 
 // Fills the overlay lines for picture 'name' of width x height pixels, from
-// cloud_colours and, with a range, the share of its pixels inside.
+// cloud_colours and, with a range, the share of its pixels inside. A loader
+// calls it once the colours are all in: the places are then made anew.
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range);
+
+// The cloud's colours, 0xRRGGBB, and their places (x, y, z) in the current
+// shape, kept from frame to frame and made anew for a new picture or shape.
+// Returns their number.
+int cloud_points(const uint32_t** rgb, const double** xyz);
 
 // The cloud's points, inside the frame's batch after the solid.
 void draw_cloud();

@@ -2,7 +2,6 @@
 
 #include "app/state.h"
 #include "colour/colour_text.h"
-#include "colour/place.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
 #include "scene/cloud.h"
@@ -173,19 +172,21 @@ static void base_rows(int k, double step, int n)
 }
 
 // An image's colours, after the solid, as cloud.cpp draws them.
-static void cloud_points()
+static void cloud_points_kept()
 {
     const Eye e = eye();
-    cloud_colours->for_each([&e](uint32_t rgb) {
-        int r = rgb >> 16, g = rgb >> 8 & 255, b = rgb & 255;
-        double h, s, v, x, y, z;
-        rgb_to_hsv(r, g, b, &h, &s, &v);
-        colour_place(h, s, v, &x, &y, &z);
-        if (!sample_kept(e, x, y, z)) return;
-        take(h, s, v, r / 255.0, g / 255.0, b / 255.0);
-        if (cloud_inside && !cloud_inside->test(rgb))
-            for (int c = 0; c < 3; c++) best.shown[c] = cloud_dim(best.shown[c]);
-    });
+    const uint32_t* rgb;
+    const double* xyz;
+    int n = cloud_points(&rgb, &xyz);
+    for (int i = 0; i < n; i++) {
+        if (!sample_kept(e, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2])) continue;
+        uint32_t c = rgb[i];
+        double h, s, v;
+        rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
+        take(h, s, v, (c >> 16) / 255.0, (c >> 8 & 255) / 255.0, (c & 255) / 255.0);
+        if (cloud_inside && !cloud_inside->test(c))
+            for (int k = 0; k < 3; k++) best.shown[k] = cloud_dim(best.shown[k]);
+    }
 }
 
 bool probe_pixel(int x, int y, Probe* p)
@@ -216,7 +217,7 @@ bool probe_pixel(int x, int y, Probe* p)
             edge_table(k, step, n);
             base_rows(k, step, n);
         }
-    if (cloud_colours) cloud_points();
+    if (cloud_colours) cloud_points_kept();
     if (hit) *p = best;
     return hit;
 }
