@@ -14,7 +14,7 @@
 
 const ColourSet* cloud_colours = nullptr;
 const ColourSet* cloud_inside = nullptr;
-char cloud_line[2][128];
+char cloud_line[4][96];
 
 void range_colours(const HsvRange& range, ColourSet* inside)
 {
@@ -51,18 +51,21 @@ int cloud_points(const uint32_t** rgb, const double** xyz)
     return (int)point_rgb.size();
 }
 
+// Four short lines, so that they keep left of the solid (x < 350): the
+// name, cut to 38 characters; size and colours; the range; the share.
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range)
 {
     places_of = nullptr;
-    std::string shown = name.size() > 40 ? name.substr(0, 37) + "..." : name;
-    snprintf(cloud_line[0], sizeof cloud_line[0], "%s: %d x %d, %u colours", printable(shown).c_str(), width,
-             height, cloud_colours->count());
-    cloud_line[1][0] = '\0';
+    std::string shown = name.size() > 38 ? name.substr(0, 35) + "..." : name;
+    snprintf(cloud_line[0], sizeof cloud_line[0], "%s", printable(shown).c_str());
+    snprintf(cloud_line[1], sizeof cloud_line[1], "%d x %d, %u colours", width, height, cloud_colours->count());
+    cloud_line[2][0] = cloud_line[3][0] = '\0';
     if (!range) return;
     const ColourSet& c = *cloud_colours;
     double share = c.pixels() ? 100.0 * c.pixels_inside() / c.pixels() : 0.0;
-    snprintf(cloud_line[1], sizeof cloud_line[1], "in %.5g-%.5g,%.5g-%.5g,%.5g-%.5g: %.1f%% of pixels", range->h1,
-             range->h2, range->s1, range->s2, range->v1, range->v2, share);
+    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range->h1, range->h2,
+             range->s1, range->s2, range->v1, range->v2);
+    snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
 // The levels of every 8-bit level as a component, on the curve in use, and
@@ -93,6 +96,5 @@ void draw_cloud()
 void draw_cloud_text()
 {
     glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
-    render_string(0, 150, cloud_line[0]);
-    if (cloud_line[1][0] != '\0') render_string(0, 165, cloud_line[1]);
+    for (int i = 0; i < 4 && cloud_line[i][0] != '\0'; i++) render_string(0, 150 + 15 * i, cloud_line[i]);
 }

@@ -18,7 +18,10 @@ extern const ColourSet* cloud_inside;
 
 // The overlay lines about the picture: its name, size and number of colours,
 // and the share of its pixels in the range ("" where there is none).
-extern char cloud_line[2][128];
+// The overlay lines about the picture: its name; its size and number of
+// colours; the range and the share of its pixels in it ("" where there is
+// none).
+extern char cloud_line[4][96];
 
 // A level of a colour outside the range: a quarter of the way from the
 // background's grey.

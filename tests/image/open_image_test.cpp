@@ -100,8 +100,10 @@ TEST(OpenImage, ShareOfPixelsInTheRangeCountsPixelsNotColours)
     EXPECT_EQ(cloud_colours->count(), 5u);
     EXPECT_EQ(cloud_colours->pixels(), 100u);
     EXPECT_EQ(cloud_colours->pixels_inside(), 30u);
-    EXPECT_STREQ(cloud_line[0], "share.png: 107 x 1, 5 colours");
-    EXPECT_STREQ(cloud_line[1], "in 340-20,50-100,50-100: 30.0% of pixels");
+    EXPECT_STREQ(cloud_line[0], "share.png");
+    EXPECT_STREQ(cloud_line[1], "107 x 1, 5 colours");
+    EXPECT_STREQ(cloud_line[2], "range 340-20,50-100,50-100");
+    EXPECT_STREQ(cloud_line[3], "in range: 30.0% of pixels");
     ASSERT_NE(cloud_inside, nullptr);
     EXPECT_TRUE(cloud_inside->test(0xff0000));
     EXPECT_FALSE(cloud_inside->test(0x330000));
@@ -109,7 +111,7 @@ TEST(OpenImage, ShareOfPixelsInTheRangeCountsPixelsNotColours)
     // Without a range every colour is drawn as it is.
     ASSERT_TRUE(open_image(path, nullptr, nullptr, nullptr, &error)) << error;
     EXPECT_EQ(cloud_inside, nullptr);
-    EXPECT_STREQ(cloud_line[1], "");
+    EXPECT_STREQ(cloud_line[2], "");
 
     // A picture that cannot be read leaves no cloud.
     EXPECT_FALSE(open_image(testing::TempDir() + "/missing.png", &range, nullptr, nullptr, &error));
