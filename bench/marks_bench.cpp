@@ -45,6 +45,15 @@ void frame(benchmark::State& state, int prism_flag, int tree_flag)
     nmarks = 0;
 }
 
+// The marks alone, drawn over a finished frame: what 20 of them add to it.
+void marks_only(benchmark::State& state, int prism_flag, int tree_flag)
+{
+    set_view(prism_flag, tree_flag, 20);
+    display();
+    for (auto _ : state) draw_marks();
+    nmarks = 0;
+}
+
 // Presses on a grid over the solid's box, most of them on the solid.
 void press(benchmark::State& state, int prism_flag, int tree_flag)
 {
@@ -64,6 +73,9 @@ void press(benchmark::State& state, int prism_flag, int tree_flag)
 BENCHMARK_CAPTURE(frame, hexcone, 0, 0)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, prism, 1, 0)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, tree, 0, 1)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(marks_only, hexcone, 0, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(marks_only, prism, 1, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(marks_only, tree, 0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(press, hexcone, 0, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(press, prism, 1, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(press, tree, 0, 1)->Unit(benchmark::kMicrosecond);
