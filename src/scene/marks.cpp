@@ -21,6 +21,8 @@ bool add_mark(const std::string& text, std::string* error)
     }
     size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
     std::string label = text.substr(a, b - a + 1);
+    for (char& ch : label)
+        if (ch == '\t' || ch == '\n' || ch == '\r') ch = ' ';  // the font has no glyph for them
     Mark& m = marks[nmarks++];
     m.colour = c;
     memcpy(m.label, label.c_str(), label.size() + 1);

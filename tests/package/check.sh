@@ -138,10 +138,10 @@ sed -n '/^OPTIONS/,/^EXIT STATUS/p' "$tmp/hsv-snapshot.txt" | grep -oE '^ {7}-(-
 check "man hsv-snapshot: the same options as --help ($(tr '\n' ' ' < "$tmp/help-options"))" \
   diff "$tmp/help-options" "$tmp/man-options"
 missing=""
-for word in -geometry -display Esc 'no options of its own' 'EXIT STATUS'; do
+for word in -geometry -display Esc --mark --range 'EXIT STATUS'; do
   grep -q -- "$word" "$tmp/hsv-viewer.txt" || missing="$missing '$word'"
 done
-same "man hsv-viewer: toolkit options, keys, no options of its own, exit status" "" "$missing"
+same "man hsv-viewer: toolkit options, keys, its own options, exit status" "" "$missing"
 
 # ---- the extracted programs: hsv-snapshot
 same "hsv-snapshot --version" "hsv-snapshot $version" "$("$snapshot" --version)"
