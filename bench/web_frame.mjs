@@ -32,7 +32,8 @@ const only = argv.filter((a) => a.startsWith('--mode=')).map((a) => a.slice(7));
 const files = argv.filter((a) => a.endsWith('.wasm'));
 const counts = argv.filter((a) => !a.startsWith('--') && !a.endsWith('.wasm'));
 const modes = MODES.filter(([name]) => only.length === 0 || only.includes(name));
-if (files.length < 1 || counts.length > 2 || !counts.every((a) => /^[1-9][0-9]*$/.test(a)) ||
+const unknown = argv.filter((a) => a.startsWith('--') && a !== '--cpu' && !a.startsWith('--mode='));
+if (files.length < 1 || unknown.length > 0 || counts.length > 2 || !counts.every((a) => /^[1-9][0-9]*$/.test(a)) ||
     modes.length < Math.max(only.length, 1)) {
   console.error('usage: node bench/web_frame.mjs MODULE.wasm... [FRAMES [ROUNDS]] [--mode=NAME] [--cpu]');
   process.exit(2);
@@ -79,7 +80,7 @@ const results = files.map(() => new Map(modes.map(([name]) => [name, []])));
 for (let r = 0; r < rounds; r++)
   for (const [name, keys] of modes)
     modules.forEach((m, i) => results[i].get(name).push(run(m, keys)));
-const head = files.map((f, i) => `${'median'.padStart(8)} ${'best'.padStart(6)}`).join('  ');
+const head = files.map(() => `${'median'.padStart(8)} ${'best'.padStart(6)}`).join('  ');
 console.log(`${'mode (ms)'.padEnd(26)} ${head}`);
 for (const [name] of modes)
   console.log(`${name.padEnd(26)} ${results.map((r) => `${median(r.get(name)).toFixed(2).padStart(8)} ${Math.min(...r.get(name)).toFixed(2).padStart(6)}`).join('  ')}`);
