@@ -11,13 +11,17 @@
 
 namespace {
 
-View start_view() { return View{}; }
-View prism_view()
+View mode(int surface, int prism, int tree, int gammacorr)
 {
     View v;
-    v.prism = 1;
+    v.surface = surface;
+    v.prism = prism;
+    v.tree = tree;
+    v.gammacorr = gammacorr;
     return v;
 }
+View start_view() { return View{}; }
+View prism_view() { return mode(1, 1, 0, 0); }
 
 void render(benchmark::State& state, View v)
 {
@@ -46,6 +50,17 @@ void encode(benchmark::State& state, View v)
 
 BENCHMARK_CAPTURE(render, start, start_view())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(render, prism, prism_view())->Unit(benchmark::kMillisecond);
+// Every mode of the compute benchmark, named as it names them, drawn on the
+// canvas: what the web version's frame is compared with.
+#define MODE(name, ...) BENCHMARK_CAPTURE(render, name, mode(__VA_ARGS__))->Unit(benchmark::kMillisecond)
+MODE(pyramid_surface, 1, 0, 0, 0);
+MODE(prism_surface_base, 1, 1, 0, 0);
+MODE(tree_surface, 1, 0, 1, 0);
+MODE(wireframe, 0, 0, 0, 0);
+MODE(pyramid_surface_gamma, 1, 0, 0, 1);
+MODE(prism_surface_base_gamma, 1, 1, 0, 1);
+MODE(tree_surface_gamma, 1, 0, 1, 1);
+MODE(wireframe_gamma, 0, 0, 0, 1);
 BENCHMARK_CAPTURE(encode, start, start_view())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(encode, prism, prism_view())->Unit(benchmark::kMillisecond);
 

@@ -1,58 +1,61 @@
 #include "canvas/canvas.h"
 
+#include <cstring>
+
 #include "canvas/glyphs.h"
 
 uint8_t canvas_rgba[canvas_h][canvas_w][4];
 
 bool canvas_text_shown = true;
 
-static uint8_t clear_rgba[4];  // alpha 0: background
-static uint8_t colour_rgb[3] = {255, 255, 255};
-static uint8_t text_rgb[3] = {255, 255, 255};
+// A pixel's four bytes as one word, in the machine's byte order, so that a
+// point is a single 32-bit store of a word formed once per colour.
+static uint32_t pixel_word(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    const uint8_t bytes[4] = {r, g, b, a};
+    uint32_t w;
+    memcpy(&w, bytes, 4);
+    return w;
+}
+
+static uint32_t clear_word;  // alpha 0: background
+static uint32_t colour_word = pixel_word(255, 255, 255, 255);
+static uint32_t text_word = colour_word;
 static int raster_x, raster_y;
 
 void canvas_clear_colour(float r, float g, float b)
 {
-    clear_rgba[0] = canvas_level(r);
-    clear_rgba[1] = canvas_level(g);
-    clear_rgba[2] = canvas_level(b);
+    clear_word = pixel_word(canvas_level(r), canvas_level(g), canvas_level(b), 0);
 }
 
 void canvas_clear()
 {
     uint8_t* p = &canvas_rgba[0][0][0];
-    for (int i = 0; i < canvas_w * canvas_h; i++, p += 4)
-        for (int c = 0; c < 4; c++) p[c] = clear_rgba[c];
+    for (int i = 0; i < canvas_w * canvas_h; i++) memcpy(p + 4 * i, &clear_word, 4);
 }
 
 // Whatever alpha was sent, what is drawn is opaque.
 void canvas_colour(float r, float g, float b)
 {
-    colour_rgb[0] = canvas_level(r);
-    colour_rgb[1] = canvas_level(g);
-    colour_rgb[2] = canvas_level(b);
+    colour_word = pixel_word(canvas_level(r), canvas_level(g), canvas_level(b), 255);
 }
 
-static void light(int x, int y, const uint8_t* c)
+static void light(int x, int y, uint32_t w)
 {
-    if (x < 0 || x >= canvas_w || y < 0 || y >= canvas_h) return;
-    uint8_t* p = canvas_rgba[y][x];
-    p[0] = c[0];
-    p[1] = c[1];
-    p[2] = c[2];
-    p[3] = 255;
+    if ((unsigned)x >= (unsigned)canvas_w || (unsigned)y >= (unsigned)canvas_h) return;
+    memcpy(canvas_rgba[y][x], &w, 4);
 }
 
 void canvas_point(int x, int y)
 {
-    light(x, y, colour_rgb);
+    light(x, y, colour_word);
 }
 
 void canvas_raster_pos(int x, int y)
 {
     raster_x = x;
     raster_y = y;
-    for (int c = 0; c < 3; c++) text_rgb[c] = colour_rgb[c];
+    text_word = colour_word;
 }
 
 void canvas_char(unsigned char c)
@@ -61,6 +64,6 @@ void canvas_char(unsigned char c)
     const Glyph& g = glyphs_9x15[c];
     for (int row = 0; row < g.h; row++)
         for (int col = 0; col < g.w; col++)
-            if (g.rows[row] >> col & 1) light(raster_x + g.dx + col, raster_y + g.dy + row, text_rgb);
+            if (g.rows[row] >> col & 1) light(raster_x + g.dx + col, raster_y + g.dy + row, text_word);
     raster_x += g.advance;
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "raster/truncate.h"
+
 constexpr int canvas_w = 800, canvas_h = 600;
 
 // Row-major from the top-left corner, 4 bytes a pixel (R, G, B, A).
@@ -34,5 +36,5 @@ inline uint8_t canvas_level(float f)
 {
     if (!(f > 0.0f)) return 0;
     if (f >= 1.0f) return 255;
-    return (uint8_t)(f * 255.0f + 0.5f);
+    return (uint8_t)truncate_int(f * 255.0f + 0.5f);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/state.h"
+#include "raster/truncate.h"
 
 // Truncates v toward zero and clamps the result to 0..255. Clamping first
 // gives the same level and keeps the conversion within an int's range.
@@ -12,7 +13,7 @@ inline int level_of(double v)
 {
     v = v > 0.0 ? v : 0.0;
     v = v < 255.0 ? v : 255.0;
-    return (int)v;
+    return truncate_int(v);
 }
 
 // Level of one component on the gamma curve: a close fit to c^(1/2.2), with a

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/state.h"
+#include "raster/truncate.h"
 
 // The projection constants of the current view. A sampling loop takes a copy
 // so that they stay in registers across the graphics calls.
@@ -23,8 +24,8 @@ inline void zproject(const Eye& e, double x, double yst, double yct, double z, i
                      double* d)
 {
     double b = x * e.sp + z * e.cp;
-    *ix = (int)((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
-    *iy = (int)((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
+    *ix = truncate_int((e.xc + (x * e.cp - z * e.sp) * e.scale) + 0.5);
+    *iy = truncate_int((e.yc - (yst - b * e.ct) * e.scale) + 0.5);
     *d = yct + b * e.st;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <GL/glut.h>
 
 #include "app/keys.h"
@@ -8,6 +10,7 @@
 #include "recording/view.h"
 #include "raster/depth.h"
 #include "raster/projection.h"
+#include "raster/truncate.h"
 
 namespace {
 
@@ -23,6 +26,22 @@ Pixel at(double x, double y, double z)
     Pixel p{};
     proj(x, y, z, &p.x, &p.y);
     return p;
+}
+
+// The web build's conversion to int against the cast: toward zero on both
+// sides of 0 (a pixel coordinate just below 0 is pixel 0), at and next to
+// whole numbers, and out to the ends of the int range.
+TEST(Projection, TruncationBySumIsTheCast)
+{
+    const double below1 = std::nextafter(1.0, 0.0), below800 = std::nextafter(800.0, 0.0);
+    const double cases[] = {0.0, -0.0, 0.5, -0.5, 1e-300, -1e-300, below1, -below1, 1.0, -1.0,
+                            1.5, -1.5, 2.5, -2.5, 799.5, below800, 800.0, -799.75, 123456.999,
+                            2147483647.0, 2147483647.9, -2147483648.0, -2147483648.9};
+    for (double v : cases) EXPECT_EQ(truncate_by_sum(v), (int)v) << v;
+    for (int i = -2000; i <= 2000; i++) {
+        double v = i / 7.0;
+        EXPECT_EQ(truncate_by_sum(v), (int)v) << v;
+    }
 }
 
 TEST(Projection, WorkedExamples)

@@ -1,0 +1,78 @@
+#!/bin/sh
+# The web version's frame against the native program's, measured in one run
+# on this machine: per mode, the page's frame in headless Chromium
+# (tests/web/bench.py), the module's frame in Node's engine with the process's
+# CPU time (bench/web_frame.mjs; skipped without node), the native render of
+# the same view on the software canvas (snapshot-bench) and the native compute
+# frame (frame-bench, per sample too); then the browser's frame over the
+# native render. With --drag it adds the frames per second of a continuous
+# drag with the CPU throttled 4x (tests/web/drag_bench.py). Reports; asserts
+# nothing.
+set -e
+cd "$(dirname "$0")/.."
+drag=0
+case "$1" in
+  "") ;;
+  --drag) drag=1 ;;
+  *) echo "usage: $0 [--drag]" >&2; exit 2 ;;
+esac
+scripts/setup.sh test
+echo "Building build/ (with the benchmarks) and the site ..."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHSV_BENCH=ON > /dev/null
+cmake --build build -j2 --target snapshot-bench frame-bench > /dev/null
+./web build > /dev/null
+reps="${REPS:-7}"
+echo "Running the page in headless Chromium (tests/web/bench.py) ..."
+/usr/bin/python3 tests/web/bench.py build-web/site "${SESSIONS:-3}" > build/web-bench.txt
+if command -v node > /dev/null; then
+  echo "Running the module in Node (bench/web_frame.mjs) ..."
+  node bench/web_frame.mjs build-web/site/hsv.wasm 41 "$reps" --cpu > build/web-node.txt
+else
+  : > build/web-node.txt
+fi
+echo "Running the native render and compute frame (median of $reps) ..."
+build/bench/snapshot-bench --benchmark_filter='^render/(pyramid_surface|prism_surface_base|tree_surface|wireframe)(_gamma)?$' \
+  --benchmark_repetitions="$reps" --benchmark_format=json > build/web-native-render.json
+build/bench/frame-bench --benchmark_filter='^frame/' --benchmark_repetitions="$reps" \
+  --benchmark_format=json > build/web-native-frame.json
+python3 - <<'PY'
+import json, statistics
+
+# Per mode: the median and the best of the repetitions (CPU time, ms) and the
+# samples per second.
+def native(path, kind):
+    out = {}
+    for r in json.load(open(path))["benchmarks"]:
+        if r.get("run_type") == "iteration" and r["run_name"].startswith(kind + "/"):
+            out.setdefault(r["run_name"].split("/")[1], []).append(r)
+    return {m: (statistics.median(x["cpu_time"] for x in rs), min(x["cpu_time"] for x in rs),
+                statistics.median(x.get("items_per_second", 0) for x in rs)) for m, rs in out.items()}
+
+# Per mode: the median over sessions (or rounds) and the best one.
+def table(path, best_from):
+    out = {}
+    for line in open(path):
+        w = line.split()
+        if len(w) > best_from and not w[0].startswith("mode") and not w[0].startswith("column"):
+            out[w[0]] = (float(w[1]), min(float(x) for x in w[best_from:]))
+    return out
+
+render = native("build/web-native-render.json", "render")
+frame = native("build/web-native-frame.json", "frame")
+web = table("build/web-bench.txt", 2)
+node = table("build/web-node.txt", 2)
+print(f"{'mode':26} {'Chromium':>13} {'Node':>11} {'render':>11} {'compute':>11} {'ns/sample':>9} {'web/render':>10}")
+for m in frame:
+    ns = 1e9 / frame[m][2]
+    n = f"{node[m][0]:5.2f} {node[m][1]:5.2f}" if m in node else f"{'-':>11}"
+    print(f"{m:26} {web[m][0]:6.2f} {web[m][1]:6.2f} {n} {render[m][0]:5.2f} {render[m][1]:5.2f}"
+          f" {frame[m][0]:5.2f} {frame[m][1]:5.2f} {ns:9.2f} {web[m][1] / render[m][1]:10.2f}")
+print("(ms, median and best; Chromium: the page's frame, program and copy to the page, per session;"
+      " Node: the module's frame, CPU time, per round; render: the native frame on the software canvas;"
+      " compute: the native frame with a counting sink, per sample at the median; both CPU time per"
+      " repetition; web/render: best over best, the machine's full-speed state on both sides)")
+PY
+if [ $drag -eq 1 ]; then
+  echo "Dragging in headless Chromium with the CPU throttled 4x (tests/web/drag_bench.py) ..."
+  /usr/bin/python3 tests/web/drag_bench.py build-web/site 4 "${SESSIONS:-3}"
+fi
