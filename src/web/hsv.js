@@ -347,20 +347,27 @@ function pixelSource(bitmap) {
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
     gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
     gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+    // A page may hold only a few WebGL contexts: each picture's is given up
+    // when the picture is.
+    const release = () => gl.getExtension('WEBGL_lose_context')?.loseContext();
     if (gl.getError() === gl.NO_ERROR && gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) {
       return {
-        kind: 'webgl', width, height,
+        kind: 'webgl', width, height, release,
         read(y, rows, into) {
           gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, into);
           if (gl.getError() !== gl.NO_ERROR || gl.isContextLost()) throw new Error('its pixels could not be read back');
         },
       };
     }
+    release();
   }
   const ctx2d = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
   ctx2d.drawImage(bitmap, 0, 0);
   return {
     kind: '2d', width, height,
+    release() {
+      ctx2d.canvas.width = 0;
+    },
     read(y, rows, into) {
       into.set(ctx2d.getImageData(0, y, width, rows, { colorSpace: 'srgb' }).data);
     },
@@ -392,6 +399,9 @@ function feed(source, name, opened) {
   byId('picture').replaceWith(shown);
 }
 
+// A file name as a message shows it: on one line.
+const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
+
 function showPictureInfo() {
   const p = hsv.program;
   pictureInfo.textContent = picture ? [0, 1].map((i) => programText(p.picture_line(i))).filter((l) => l).join('\n') : '';
@@ -404,11 +414,12 @@ function showPictureInfo() {
 async function openPicture(file, name) {
   const ticket = ++openings;
   const t0 = performance.now();
-  const shownName = name.replace(/[\x00-\x1f\x7f]/g, '?');
+  const shownName = oneLine(name);
   pictureMessage.textContent = `Reading ${shownName}…`;
   const fail = (why) => {
     if (ticket !== openings) return;
     pictureMessage.textContent = `${shownName}: ${why}`;
+    pictureForm.reset(); // the same file, mended, can be chosen again
     hsv.pictureOpens++;
   };
   const p = hsv.program;
@@ -425,17 +436,20 @@ async function openPicture(file, name) {
   }
   if (ticket !== openings) return bitmap.close();
   const t1 = performance.now();
+  let source = null;
   try {
     if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
-    const source = pixelSource(bitmap);
+    source = pixelSource(bitmap);
     feed(source, name, true);
-    picture = { name, source };
-    hsv.pictureReader = source.kind;
   } catch (err) {
+    source?.release();
     return fail(err.message);
   } finally {
     bitmap.close();
   }
+  picture?.source.release();
+  picture = { name, source };
+  hsv.pictureReader = source.kind;
   pictureMessage.textContent = '';
   showPictureInfo();
   const t2 = performance.now();
@@ -456,7 +470,7 @@ function setRange(text) {
     try {
       feed(picture.source, picture.name, false);
     } catch (err) {
-      pictureMessage.textContent = `${picture.name}: ${err.message}`;
+      pictureMessage.textContent = `${oneLine(picture.name)}: ${err.message}`;
     }
     showPictureInfo();
   }
@@ -473,6 +487,7 @@ pictureClose.addEventListener('click', () => {
   if (!hsv.program) return;
   openings++;
   hsv.program.picture_close();
+  picture?.source.release();
   picture = null;
   pictureForm.reset();
   pictureMessage.textContent = '';
@@ -490,8 +505,8 @@ byId('range-clear').addEventListener('click', () => {
   rangeError.textContent = setRange('');
 });
 
-// A file dropped anywhere on the page, or an image pasted (a text pasted
-// into a field stays the field's).
+// A file dropped anywhere on the page, or an image pasted (what is pasted
+// into a text field stays the field's when it can be text).
 document.addEventListener('dragover', (e) => {
   if (e.dataTransfer.types.includes('Files')) e.preventDefault();
 });
@@ -503,7 +518,8 @@ document.addEventListener('drop', (e) => {
 });
 document.addEventListener('paste', (e) => {
   const item = [...e.clipboardData.items].find((i) => i.kind === 'file' && i.type.startsWith('image/'));
-  if (!item) return;
+  const field = e.target instanceof HTMLInputElement && e.target.type === 'text';
+  if (!item || (field && e.clipboardData.types.includes('text/plain'))) return;
   e.preventDefault();
   const file = item.getAsFile();
   if (file && hsv.program) openPicture(file, file.name || 'pasted image');
