@@ -313,32 +313,46 @@ let picture = null; // the picture shown: { name, source }, or null
 let rangeSet = ''; // the range as the user wrote it, '' for none
 let openings = 0; // pictures asked for: a later one wins over one still decoding
 
-// The size a PNG's or JPEG's header gives, or { w: 0, h: 0 } for a JPEG
-// whose frame header lies beyond the bytes given; null for neither.
-function headerSize(b) {
+// What a PNG's or JPEG's first bytes say: its size (0 x 0 where it lies
+// beyond the bytes given) and whether it may have partly transparent
+// pixels (a PNG with alpha or a transparent colour, or one whose chunks
+// before the pixels do not all fit in the bytes given); null for neither.
+function header(b) {
   const be16 = (i) => (b[i] << 8) | b[i + 1];
   const be32 = (i) => be16(i) * 65536 + be16(i + 2);
   const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-  if (png.every((v, i) => b[i] === v)) return b.length >= 24 ? { w: be32(16), h: be32(20) } : { w: 0, h: 0 };
+  if (png.every((v, i) => b[i] === v)) {
+    if (b.length < 26) return { w: 0, h: 0, alpha: true };
+    let alpha = b[25] === 4 || b[25] === 6, i = 8;
+    for (; i + 8 <= b.length; i += 12 + be32(i)) {
+      const kind = String.fromCharCode(...b.subarray(i + 4, i + 8));
+      if (kind === 'IDAT') break;
+      if (kind === 'tRNS') alpha = true;
+    }
+    return { w: be32(16), h: be32(20), alpha: alpha || i + 8 > b.length };
+  }
   if (b[0] !== 0xff || b[1] !== 0xd8 || b[2] !== 0xff) return null;
   for (let i = 2; i + 9 <= b.length && b[i] === 0xff; ) {
     const m = b[i + 1];
     if (m === 0xff) i++; // a fill byte
     else if (m === 0x01 || (m >= 0xd0 && m <= 0xd8)) i += 2; // markers without a length
-    else if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc) return { w: be16(i + 7), h: be16(i + 5) };
+    else if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc)
+      return { w: be16(i + 7), h: be16(i + 5), alpha: false };
     else i += 2 + be16(i + 2);
   }
-  return { w: 0, h: 0 };
+  return { w: 0, h: 0, alpha: false };
 }
 
 // The decoded picture, read back in bands of rows as often as a new range
-// needs. WebGL 2 gives the pixels as decoded; a 2D canvas keeps them
-// multiplied by their alpha, which moves the colour of a partly transparent
-// pixel, so it is only the fallback (no WebGL 2, or a picture larger than
-// its largest texture).
-function pixelSource(bitmap) {
+// needs. A 2D canvas keeps the pixels multiplied by their alpha, which
+// moves the colour of a partly transparent pixel; WebGL 2 gives them as
+// decoded. So a picture that may have such pixels goes through WebGL 2
+// (where there is one, and the picture is no larger than its largest
+// texture), and others through a 2D canvas, which takes a 12-megapixel
+// picture in a fraction of the time.
+function pixelSource(bitmap, alpha) {
   const { width, height } = bitmap;
-  const gl = new OffscreenCanvas(1, 1).getContext('webgl2', { antialias: false, depth: false, alpha: true });
+  const gl = alpha && new OffscreenCanvas(1, 1).getContext('webgl2', { antialias: false, depth: false });
   const max = gl ? gl.getParameter(gl.MAX_TEXTURE_SIZE) : 0;
   if (gl && width <= max && height <= max) {
     gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
@@ -424,10 +438,10 @@ async function openPicture(file, name) {
   };
   const p = hsv.program;
   const head = new Uint8Array(await file.slice(0, 1 << 18).arrayBuffer());
-  const size = headerSize(head);
+  const about = header(head);
   if (!head.length) return fail('empty file');
-  if (!size) return fail('not a PNG or JPEG file');
-  if (size.w && !p.picture_fits(size.w, size.h)) return fail(programText());
+  if (!about) return fail('not a PNG or JPEG file');
+  if (about.w && !p.picture_fits(about.w, about.h)) return fail(programText());
   let bitmap;
   try {
     bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
@@ -439,7 +453,7 @@ async function openPicture(file, name) {
   let source = null;
   try {
     if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
-    source = pixelSource(bitmap);
+    source = pixelSource(bitmap, about.alpha);
     feed(source, name, true);
   } catch (err) {
     source?.release();

@@ -732,7 +732,8 @@ def test_bad_pictures(s):
 def test_picture_jpeg_drop_paste(s):
     """A JPEG opens (browsers' decoders may differ from libjpeg-turbo by a
     level, so no picture is compared); a dropped file and a pasted image open
-    as a chosen one does."""
+    as a chosen one does. The pasted one is opaque, and read back through a
+    2D canvas."""
     from PIL import Image
     d = s.driver
     jpeg = os.path.join(s.out, "gradient.jpg")
@@ -745,6 +746,9 @@ def test_picture_jpeg_drop_paste(s):
     for how, event in [("drop", "new DragEvent('drop', {dataTransfer: t, bubbles: true, cancelable: true})"),
                        ("paste", "new ClipboardEvent('paste', {clipboardData: t, bubbles: true, cancelable: true})")]:
         path = make_picture(os.path.join(s.out, f"{how}.png"))  # the overlay names the file
+        if how == "paste":
+            w, h, _, _, rows = pngfile.read(path)
+            pngfile.write_rgb(path, w, h, bytes(v for row in rows for i, v in enumerate(row) if i % 4 != 3))
         data = base64.b64encode(open(path, "rb").read()).decode()
         opened = d.execute_script("return hsv.pictureOpens")
         d.execute_script(f"""
@@ -756,6 +760,8 @@ def test_picture_jpeg_drop_paste(s):
         settle(d)
         check(text(d, "picture-info").startswith(f"{how}.png: "), f"{how}: info {text(d, 'picture-info')!r}")
         s.same_picture(how, ["--image", path])
+        reader = d.execute_script("return hsv.pictureReader")
+        check(reader == ("webgl" if how == "drop" else "2d"), f"{how}: the pixels were read back through {reader}")
 
 
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
