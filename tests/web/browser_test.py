@@ -6,7 +6,10 @@ and the sines and cosines the wasm module stores must equal the native
 program's (written by TRIG_CHECK, which compares them with the web build's
 table first). Around the picture: the address that names the view and the
 marks, the read-out of the pixel under the pointer, the marks and the saved
-PNG.
+PNG. A picture's colours as a cloud: PNG files made here, opened through the
+file chooser, dropped and pasted, against hsv-snapshot --image with and
+without --range, the picture shown beside the solid against --mask-out, and
+bad files refused with the view kept.
 
 Usage: browser_test.py SITE_DIR HSV_SNAPSHOT TRIG_CHECK OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
