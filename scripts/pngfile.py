@@ -1,5 +1,5 @@
 """8-bit PNG files with nothing but zlib: reading (every filter type, with CRC
-checks) and writing RGB. Shared by scripts/ppm2png.py and the tests."""
+checks) and writing RGB or RGBA. Shared by scripts/ppm2png.py and the tests."""
 import struct
 import zlib
 
@@ -59,11 +59,23 @@ def read(path):
     return w, h, name, bpp, rows
 
 
+def chunk(kind, body):
+    """One chunk of a PNG file: length, kind, body and CRC."""
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def _write(path, w, h, pixels, ctype, bpp, level):
+    rows = b"".join(b"\x00" + pixels[y * w * bpp:(y + 1) * w * bpp] for y in range(h))
+    with open(path, "wb") as f:
+        f.write(SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, ctype, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows, level)) + chunk(b"IEND", b""))
+
+
 def write_rgb(path, w, h, rgb, level=9):
     """Writes w x h pixels of 3 bytes each, row-major from the top-left."""
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-    rows = b"".join(b"\x00" + rgb[y * w * 3:(y + 1) * w * 3] for y in range(h))
-    with open(path, "wb") as f:
-        f.write(SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows, level)) + chunk(b"IEND", b""))
+    _write(path, w, h, rgb, 2, 3, level)
+
+
+def write_rgba(path, w, h, rgba, level=9):
+    """Writes w x h pixels of 4 bytes each (R, G, B, alpha), row-major from the top-left."""
+    _write(path, w, h, rgba, 6, 4, level)

@@ -7,14 +7,23 @@
 // Around the picture: the read-out of the pixel under the pointer (the
 // program finds the sample again without drawing), the marks, the address
 // that names the view and the marks, and the picture saved as a PNG.
+//
+// A picture of the user's (chosen, dropped or pasted) shows its colours as a
+// cloud in the solid: the browser decodes it, and its pixels go to the
+// program in bands of rows; nothing leaves the page.
 'use strict';
 
 const LEFT = 100, UP = 101, RIGHT = 102, DOWN = 103;
 const arrows = new Map([['ArrowLeft', LEFT], ['ArrowUp', UP], ['ArrowRight', RIGHT], ['ArrowDown', DOWN]]);
 
 // frames drawn, the latest frame and read-out times in ms, whether a frame is
-// pending, the program's exports
-const hsv = (window.hsv = { frames: 0, frameMs: [], readoutMs: [], pending: false, program: null });
+// pending, the program's exports;
+// pictures opened or refused, how the latest was read back ('webgl' or
+// '2d') and its times in ms
+const hsv = (window.hsv = {
+  frames: 0, frameMs: [], readoutMs: [], pending: false, program: null,
+  pictureOpens: 0, pictureReader: '', pictureMs: null,
+});
 
 const canvas = document.querySelector('canvas');
 const ctx = canvas.getContext('2d');
@@ -175,6 +184,7 @@ function address() {
   if (p.state(0) !== ANGLES.tilt[2]) parts.push(`tilt=${p.state(0)}`);
   if (p.state(1) !== ANGLES.turn[2]) parts.push(`turn=${p.state(1)}`);
   for (const [name, i, on] of FLAGS) if (p.state(i) === on) parts.push(name);
+  if (rangeSet) parts.push(`range=${encodeURIComponent(rangeSet)}`);
   for (let i = 0; i < p.marks(); i++) parts.push(`mark=${encodeURIComponent(programText(p.mark_label(i)))}`);
   return parts.length ? `#${parts.join('&')}` : '';
 }
@@ -216,6 +226,12 @@ function takePart(name, value, v, marks) {
     v.flags[flag[1]] = flag[2];
     return '';
   }
+  if (name === 'range') {
+    if (value === null) return 'needs a value';
+    if (v.range !== undefined) return 'range given twice';
+    v.range = value;
+    return '';
+  }
   if (name === 'mark') {
     if (value === null) return 'needs a colour';
     marks.push(value);
@@ -253,6 +269,11 @@ function applyAddress() {
     if (why) ignored.push(`mark=${text} (${why})`);
   }
   listMarks();
+  const range = (v.range ?? '').trim();
+  const why = range === rangeSet ? '' : setRange(range);
+  if (why) ignored.push(`range=${v.range} (${why})`);
+  rangeField.value = rangeSet;
+  rangeError.textContent = '';
   note.textContent = ignored.length ? `Ignored in the address: ${ignored.join('; ')}` : '';
   note.hidden = !ignored.length;
 }
@@ -278,13 +299,253 @@ byId('save').addEventListener('click', async () => {
   }, 'image/png');
 });
 
+// --- a picture's colours as a cloud ---
+
+const pictureForm = byId('picture-form');
+const pictureFile = byId('picture-file');
+const pictureClose = byId('picture-close');
+const pictureMessage = byId('picture-message');
+const pictureInfo = byId('picture-info');
+const rangeField = byId('range');
+const rangeError = byId('range-error');
+
+let picture = null; // the picture shown: { name, source }, or null
+let rangeSet = ''; // the range as the user wrote it, '' for none
+let openings = 0; // pictures asked for: a later one wins over one still decoding
+
+// What a PNG's or JPEG's first bytes say: its size (0 x 0 where it lies
+// beyond the bytes given) and whether it may have partly transparent
+// pixels (a PNG with alpha or a transparent colour, or one whose chunks
+// before the pixels do not all fit in the bytes given); null for neither.
+function header(b) {
+  const be16 = (i) => (b[i] << 8) | b[i + 1];
+  const be32 = (i) => be16(i) * 65536 + be16(i + 2);
+  const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  if (png.every((v, i) => b[i] === v)) {
+    if (b.length < 26) return { w: 0, h: 0, alpha: true };
+    let alpha = b[25] === 4 || b[25] === 6, i = 8;
+    for (; i + 8 <= b.length; i += 12 + be32(i)) {
+      const kind = String.fromCharCode(...b.subarray(i + 4, i + 8));
+      if (kind === 'IDAT') break;
+      if (kind === 'tRNS') alpha = true;
+    }
+    return { w: be32(16), h: be32(20), alpha: alpha || i + 8 > b.length };
+  }
+  if (b[0] !== 0xff || b[1] !== 0xd8 || b[2] !== 0xff) return null;
+  for (let i = 2; i + 9 <= b.length && b[i] === 0xff; ) {
+    const m = b[i + 1];
+    if (m === 0xff) i++; // a fill byte
+    else if (m === 0x01 || (m >= 0xd0 && m <= 0xd8)) i += 2; // markers without a length
+    else if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc)
+      return { w: be16(i + 7), h: be16(i + 5), alpha: false };
+    else i += 2 + be16(i + 2);
+  }
+  return { w: 0, h: 0, alpha: false };
+}
+
+// The decoded picture, read back in bands of rows as often as a new range
+// needs. A 2D canvas keeps the pixels multiplied by their alpha, which
+// moves the colour of a partly transparent pixel; WebGL 2 gives them as
+// decoded. So a picture that may have such pixels goes through WebGL 2
+// (where there is one, and the picture is no larger than its largest
+// texture), and others through a 2D canvas, which takes a 12-megapixel
+// picture in a fraction of the time.
+function pixelSource(bitmap, alpha) {
+  const { width, height } = bitmap;
+  const gl = alpha && new OffscreenCanvas(1, 1).getContext('webgl2', { antialias: false, depth: false });
+  const max = gl ? gl.getParameter(gl.MAX_TEXTURE_SIZE) : 0;
+  if (gl && width <= max && height <= max) {
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+    // A page may hold only a few WebGL contexts: each picture's is given up
+    // when the picture is.
+    const release = () => gl.getExtension('WEBGL_lose_context')?.loseContext();
+    if (gl.getError() === gl.NO_ERROR && gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) {
+      return {
+        kind: 'webgl', width, height, release,
+        read(y, rows, into) {
+          gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, into);
+          if (gl.getError() !== gl.NO_ERROR || gl.isContextLost()) throw new Error('its pixels could not be read back');
+        },
+      };
+    }
+    release();
+  }
+  const ctx2d = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
+  ctx2d.drawImage(bitmap, 0, 0);
+  return {
+    kind: '2d', width, height,
+    release() {
+      ctx2d.canvas.width = 0;
+    },
+    read(y, rows, into) {
+      into.set(ctx2d.getImageData(0, y, width, rows, { colorSpace: 'srgb' }).data);
+    },
+  };
+}
+
+// Hands the picture's pixels to the program, band by band, and shows the
+// picture beside the solid as the program leaves each band: dimmed outside
+// the range. The cloud and the picture shown change only once all is read.
+function feed(source, name, opened) {
+  const p = hsv.program;
+  const buffer = p.picture_buffer();
+  if (!p.picture_begin(toProgram(name), source.width, source.height)) throw new Error(programText());
+  const { width, height } = source;
+  const shown = document.createElement('canvas');
+  shown.width = width;
+  shown.height = height;
+  const ctx2d = shown.getContext('2d');
+  const band = Math.floor(p.picture_buffer_pixels() / width);
+  for (let y = 0; y < height; y += band) {
+    const rows = Math.min(band, height - y), size = rows * width * 4;
+    source.read(y, rows, new Uint8Array(p.memory.buffer, buffer, size));
+    p.picture_rows(rows * width);
+    ctx2d.putImageData(new ImageData(new Uint8ClampedArray(p.memory.buffer, buffer, size), width, rows), 0, y);
+  }
+  p.picture_end(opened ? 1 : 0);
+  shown.id = 'picture';
+  shown.setAttribute('aria-label', rangeSet ? `${name}, dimmed outside the range` : name);
+  byId('picture').replaceWith(shown);
+}
+
+// A file name as a message shows it: on one line.
+const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
+
+function showPictureInfo() {
+  const p = hsv.program;
+  pictureInfo.textContent = picture ? [0, 1].map((i) => programText(p.picture_line(i))).filter((l) => l).join('\n') : '';
+  pictureClose.hidden = !picture;
+  byId('picture').hidden = !picture;
+}
+
+// Opens a picture the user gave. A file that is no picture, or one too
+// large, is named in one line and the view stays as it was.
+async function openPicture(file, name) {
+  const ticket = ++openings;
+  const t0 = performance.now();
+  const shownName = oneLine(name);
+  pictureMessage.textContent = `Reading ${shownName}…`;
+  const fail = (why) => {
+    if (ticket !== openings) return;
+    pictureMessage.textContent = `${shownName}: ${why}`;
+    pictureForm.reset(); // the same file, mended, can be chosen again
+    hsv.pictureOpens++;
+  };
+  const p = hsv.program;
+  const head = new Uint8Array(await file.slice(0, 1 << 18).arrayBuffer());
+  const about = header(head);
+  if (!head.length) return fail('empty file');
+  if (!about) return fail('not a PNG or JPEG file');
+  if (about.w && !p.picture_fits(about.w, about.h)) return fail(programText());
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+  } catch {
+    return fail('the browser could not decode it (corrupt or truncated)');
+  }
+  if (ticket !== openings) return bitmap.close();
+  const t1 = performance.now();
+  let source = null;
+  try {
+    if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
+    source = pixelSource(bitmap, about.alpha);
+    feed(source, name, true);
+  } catch (err) {
+    source?.release();
+    return fail(err.message);
+  } finally {
+    bitmap.close();
+  }
+  picture?.source.release();
+  picture = { name, source };
+  hsv.pictureReader = source.kind;
+  pictureMessage.textContent = '';
+  showPictureInfo();
+  const t2 = performance.now();
+  await drawn();
+  hsv.pictureMs = { decode: t1 - t0, read: t2 - t1, total: performance.now() - t0 };
+  hsv.pictureOpens++;
+}
+
+// Sets the range written as H1-H2,S1-S2,V1-V2 ('' for none); returns the
+// parser's reason when it is none, else ''. The shown picture's pixels are
+// fed again for the share inside the new range and its dimmed copy.
+function setRange(text) {
+  const p = hsv.program;
+  if (utf8.encode(text).length >= p.text_size()) return 'too long for a range';
+  if (!p.range(text ? toProgram(text) : 0)) return programText();
+  rangeSet = text;
+  if (picture) {
+    try {
+      feed(picture.source, picture.name, false);
+    } catch (err) {
+      pictureMessage.textContent = `${oneLine(picture.name)}: ${err.message}`;
+    }
+    showPictureInfo();
+  }
+  addressChanged();
+  return '';
+}
+
+pictureFile.addEventListener('change', () => {
+  const file = pictureFile.files[0];
+  if (file && hsv.program) openPicture(file, file.name);
+});
+
+pictureClose.addEventListener('click', () => {
+  if (!hsv.program) return;
+  openings++;
+  hsv.program.picture_close();
+  picture?.source.release();
+  picture = null;
+  pictureForm.reset();
+  pictureMessage.textContent = '';
+  showPictureInfo();
+});
+
+byId('range-form').addEventListener('submit', (e) => {
+  e.preventDefault();
+  if (hsv.program) rangeError.textContent = setRange(rangeField.value.trim());
+});
+
+byId('range-clear').addEventListener('click', () => {
+  if (!hsv.program) return;
+  rangeField.value = '';
+  rangeError.textContent = setRange('');
+});
+
+// A file dropped anywhere on the page, or an image pasted (what is pasted
+// into a text field stays the field's when it can be text).
+document.addEventListener('dragover', (e) => {
+  if (e.dataTransfer.types.includes('Files')) e.preventDefault();
+});
+document.addEventListener('drop', (e) => {
+  const file = e.dataTransfer.files[0];
+  if (!file) return;
+  e.preventDefault();
+  if (hsv.program) openPicture(file, file.name);
+});
+document.addEventListener('paste', (e) => {
+  const item = [...e.clipboardData.items].find((i) => i.kind === 'file' && i.type.startsWith('image/'));
+  const field = e.target instanceof HTMLInputElement && e.target.type === 'text';
+  if (!item || (field && e.clipboardData.types.includes('text/plain'))) return;
+  e.preventDefault();
+  const file = item.getAsFile();
+  if (file && hsv.program) openPicture(file, file.name || 'pasted image');
+});
+
 // --- keys, drags and buttons ---
 
 // Browser shortcuts (with Ctrl, Alt or Meta) stay the browser's, and so do
-// keys typed into the colour field. M marks the colour under the pointer.
+// keys typed into a text field. M marks the colour under the pointer.
 document.addEventListener('keydown', (e) => {
   if (e.ctrlKey || e.altKey || e.metaKey) return;
-  if (e.target instanceof HTMLInputElement) return;
+  if (e.target instanceof HTMLInputElement && e.target.type === 'text') return;
   if ((e.key === 'm' || e.key === 'M') && pointer && hsv.program) {
     showReadout(pointer);
     markShown();

@@ -14,6 +14,10 @@
 #include "app/shell.h"
 #include "app/state.h"
 #include "canvas/canvas.h"
+#include "colour/range.h"
+#include "image/colour_set.h"
+#include "image/image_file.h"
+#include "scene/cloud.h"
 #include "scene/frame.h"
 #include "scene/marks.h"
 #include "scene/probe.h"
@@ -191,4 +195,158 @@ EXPORT("probe") int web_probe(int x, int y)
     if (!probe_pixel(x, y, &p)) return 0;
     int n = readout_text(p, text, (int)sizeof text);
     return n < (int)sizeof text ? n : (int)sizeof text - 1;
+}
+
+// --- A picture's colours as a cloud ---
+//
+// The browser decodes the picture; the page hands its pixels over in bands
+// of whole rows, through a buffer of the program's own, and the program
+// keeps only the set of their colours (2 MiB whatever the picture's size).
+// A set is filled while the one on show stays drawn, so a picture that
+// fails half-way leaves the last good view as it was. Counting the share of
+// pixels in a new range needs every pixel again: the page keeps the decoded
+// picture and feeds it again after range(), as for a new picture, with the
+// same begin, rows and end.
+
+static const int kBandPixels = 1 << 20;  // the buffer: 4 MiB of RGBA
+static uint8_t* band = nullptr;
+static ColourSet* sets[2];  // the one on show (cloud_colours, or none yet) and the one being filled
+static ColourSet* filling = nullptr;
+static ColourSet* inside = nullptr;  // the colours of the range
+static bool inside_ready = false;
+static HsvRange range;
+static bool has_range = false;
+static std::string picture_name, filling_name;
+static int picture_w, picture_h, filling_w, filling_h;
+
+// The buffer the page writes a band of pixels into, allocated with the sets
+// when the first picture comes.
+EXPORT("picture_buffer") uint8_t* web_picture_buffer()
+{
+    if (!band) {
+        band = new uint8_t[kBandPixels * 4];
+        sets[0] = new ColourSet;
+        sets[1] = new ColourSet;
+        inside = new ColourSet;
+    }
+    return band;
+}
+
+EXPORT("picture_buffer_pixels") int web_picture_buffer_pixels()
+{
+    return kBandPixels;
+}
+
+// Whether a picture of width x height pixels can be read; if not, the reason
+// in text(). The page asks before it lets the browser decode the picture.
+EXPORT("picture_fits") int web_picture_fits(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        put_text("the picture has no pixels");
+        return 0;
+    }
+    if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) {
+        put_text(std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels is more than the limit of 2^30 pixels");
+        return 0;
+    }
+    if (width > kBandPixels) {
+        put_text(std::to_string(width) + " pixels wide is more than the limit of " + std::to_string(kBandPixels));
+        return 0;
+    }
+    return 1;
+}
+
+// Starts filling a set with the picture named by the first n bytes of
+// text(), width x height pixels. Returns 1, or 0 with the reason in text().
+EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
+{
+    if (n < 0 || n > (int)sizeof text) n = 0;
+    std::string name(text, n);
+    if (!web_picture_fits(width, height)) return 0;
+    web_picture_buffer();
+    filling = sets[0] == cloud_colours ? sets[1] : sets[0];
+    filling->clear();
+    if (has_range && !inside_ready) {
+        range_colours(range, inside);
+        inside_ready = true;
+    }
+    filling_name = name;
+    filling_w = width;
+    filling_h = height;
+    return 1;
+}
+
+// Adds the n pixels (whole rows) at picture_buffer(). With a range, those
+// outside it are then dimmed in the buffer, as the picture is shown beside
+// the solid; fully transparent pixels stay as they are.
+EXPORT("picture_rows") void web_picture_rows(int n)
+{
+    if (!filling || n < 0 || n > kBandPixels) return;
+    if (!has_range) {
+        filling->add_row(band, n);
+        return;
+    }
+    filling->add_row(band, n, *inside);
+    for (uint8_t* p = band; p < band + 4 * n; p += 4) {
+        if (p[3] == 0 || inside->test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2])) continue;
+        for (int c = 0; c < 3; c++) p[c] = (uint8_t)cloud_dim(p[c]);
+    }
+}
+
+// Shows the set just filled as the cloud, with its overlay lines. A picture
+// just opened (opened 1) switches to wireframe, as W does; one fed again
+// for a new range keeps the view.
+EXPORT("picture_end") void web_picture_end(int opened)
+{
+    if (!filling) return;
+    cloud_colours = filling;
+    cloud_inside = has_range ? inside : nullptr;
+    filling = nullptr;
+    picture_name = filling_name;
+    picture_w = filling_w;
+    picture_h = filling_h;
+    describe_cloud(picture_name, picture_w, picture_h, has_range ? &range : nullptr);
+    if (opened) keyboard('w', 0, 0);
+    changed();
+}
+
+// No picture: the solid alone.
+EXPORT("picture_close") void web_picture_close()
+{
+    if (!cloud_colours) return;
+    cloud_colours = nullptr;
+    cloud_inside = nullptr;
+    filling = nullptr;
+    changed();
+}
+
+// Overlay line i of the picture shown into text(); returns its length (0:
+// no picture, or no such line).
+EXPORT("picture_line") int web_picture_line(int i)
+{
+    return cloud_colours && (i == 0 || i == 1) ? put_text(cloud_line[i]) : 0;
+}
+
+// Sets the range to the first n bytes of text() as H1-H2,S1-S2,V1-V2, or
+// clears it (n 0). Returns 1, or 0 with the parser's reason in text() and
+// the range unchanged. With a picture shown, the page then feeds its pixels
+// again (begin, rows, end with opened 0) for the share and the dimmed copy.
+EXPORT("range") int web_range(int n)
+{
+    if (n < 0 || n > (int)sizeof text) n = 0;
+    if (n == 0) {
+        has_range = false;
+        return 1;
+    }
+    HsvRange r;
+    std::string error;
+    if (!parse_range(std::string(text, n), &r, &error)) {
+        put_text(error);
+        return 0;
+    }
+    range = r;
+    has_range = true;
+    inside_ready = false;
+    return 1;
 }

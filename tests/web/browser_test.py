@@ -6,7 +6,10 @@ and the sines and cosines the wasm module stores must equal the native
 program's (written by TRIG_CHECK, which compares them with the web build's
 table first). Around the picture: the address that names the view and the
 marks, the read-out of the pixel under the pointer, the marks and the saved
-PNG.
+PNG. A picture's colours as a cloud: PNG files made here, opened through the
+file chooser, dropped and pasted, against hsv-snapshot --image with and
+without --range, the picture shown beside the solid against --mask-out, and
+bad files refused with the view kept.
 
 Usage: browser_test.py SITE_DIR HSV_SNAPSHOT TRIG_CHECK OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
@@ -17,6 +20,7 @@ import glob
 import http.server
 import json
 import os
+import random
 import re
 import signal
 import subprocess
@@ -24,6 +28,7 @@ import sys
 import threading
 import time
 import traceback
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import pngfile  # noqa: E402
@@ -570,9 +575,202 @@ def test_marks_field(s):
     wait_for(d, "return location.hash === ''", "the address without marks", 5)
 
 
+# --- a picture's colours as a cloud ---
+
+PICTURE_W, PICTURE_H = 96, 64
+RANGE = "340-40,30-100,20-100"  # reds, wrapping through 0
+
+
+def make_picture(path):
+    """An RGBA PNG of a few thousand colours: opaque pixels, partly
+    transparent ones (their colours count as they are), and fully transparent
+    pure green ones, a colour found nowhere else, which must not count."""
+    rng = random.Random(7)
+    rgba = bytearray()
+    for y in range(PICTURE_H):
+        for x in range(PICTURE_W):
+            if (x * 7 + y * 3) % 29 == 0:
+                rgba += bytes((0, 255, 0, 0))
+            else:
+                alpha = rng.randrange(1, 255) if (x + y * 5) % 31 == 0 else 255
+                rgba += bytes((rng.randrange(256), rng.randrange(256), rng.randrange(256), alpha))
+    pngfile.write_rgba(path, PICTURE_W, PICTURE_H, bytes(rgba))
+    return path
+
+
+def open_picture(d, path):
+    """Gives the file to the page's file chooser, as a user picks it, and
+    waits until it is shown or refused."""
+    opened = d.execute_script("return hsv.pictureOpens")
+    d.find_element(By.ID, "picture-file").send_keys(os.path.abspath(path))
+    wait_for(d, f"return hsv.pictureOpens > {opened}", f"{os.path.basename(path)} to open")
+    settle(d)
+
+
+def picture_shown(d):
+    """The RGBA pixels of the picture shown beside the solid, and its size."""
+    w, h, data = d.execute_script("""
+        const c = document.getElementById('picture');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+        return [c.width, c.height, btoa(s)];""")
+    return w, h, base64.b64decode(data)
+
+
+def same_rgba(got, want):
+    """Pixels that differ: the alpha anywhere, the colour where the pixel is
+    opaque (a canvas keeps colours multiplied by alpha, so a partly
+    transparent pixel's comes back rounded, a transparent one's as black)."""
+    return sum(got[i + 3] != want[i + 3] or (want[i + 3] == 255 and got[i:i + 3] != want[i:i + 3])
+               for i in range(0, len(want), 4))
+
+
+def test_picture_cloud(s):
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url)
+    open_picture(d, path)
+    check(text(d, "picture-message") == "", f"message: {text(d, 'picture-message')!r}")
+    info = text(d, "picture-info")
+    check(info.startswith(f"colours.png: {PICTURE_W} x {PICTURE_H}, ") and "\n" not in info, f"info: {info!r}")
+    s.same_picture("picture", ["--image", path])
+    # Without a range the picture beside the solid is the picture itself.
+    want = b"".join(pngfile.read(path)[4])
+    w, h, got = picture_shown(d)
+    check((w, h) == (PICTURE_W, PICTURE_H), f"the picture shown is {w} x {h}")
+    check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from the file")
+    ActionChains(d).send_keys("S" + K.ARROW_LEFT).perform()
+    settle(d)
+    s.same_picture("picture, S and a turn", ["--image", path, "--surface", "--turn", "1"])
+    # A range typed into the field: the surface stays, the colours outside are dimmed.
+    field = d.find_element(By.ID, "range")
+    field.send_keys(RANGE, K.ENTER)
+    settle(d)
+    check(text(d, "range-error") == "", f"range error: {text(d, 'range-error')!r}")
+    s.same_picture("picture with a range", ["--image", path, "--surface", "--turn", "1", "--range", RANGE])
+    wait_for(d, f"return location.hash === '#turn=1&range={RANGE.replace(',', '%2C')}'", "the range in the address", 5)
+    check(re.fullmatch(r"in 340-40,30-100,20-100: \d+\.\d% of pixels", text(d, "picture-info").split("\n")[1]),
+          f"info: {text(d, 'picture-info')!r}")
+    # A bad range: the parser's own words, and nothing changes.
+    field.clear()
+    field.send_keys("10-20,50-40,0-100", K.ENTER)
+    error = text(d, "range-error")
+    run = subprocess.run([s.snapshot, "--image", path, "--range", "10-20,50-40,0-100", "-o",
+                          os.path.join(s.out, "x.png")], capture_output=True, text=True, timeout=60)
+    check(run.returncode == 2 and error and f"--range: {error} (" in run.stderr,
+          f"the page says {error!r}, hsv-snapshot says {run.stderr.strip()!r}")
+    settle(d)
+    s.same_picture("after a bad range", ["--image", path, "--surface", "--turn", "1", "--range", RANGE])
+    d.find_element(By.ID, "range-clear").click()
+    settle(d)
+    s.same_picture("range cleared", ["--image", path, "--surface", "--turn", "1"])
+    check(same_rgba(picture_shown(d)[2], want) == 0, "the picture shown is still dimmed without a range")
+    # Closing the picture leaves the solid alone, in the mode it has.
+    d.find_element(By.ID, "picture-close").click()
+    settle(d)
+    s.same_picture("picture closed", ["--turn", "1"])
+    check(text(d, "picture-info") == "", "the picture's lines stay after closing it")
+
+
+def test_picture_range_address(s):
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url + "#range=" + RANGE)
+    check(d.execute_script("return document.getElementById('note').hidden"), "a note about the address")
+    check(d.find_element(By.ID, "range").get_attribute("value") == RANGE, "the field does not show the range")
+    open_picture(d, path)
+    s.same_picture("picture, range from the address", ["--image", path, "--range", RANGE])
+    mask = os.path.join(s.out, "mask.png")
+    subprocess.run([s.snapshot, "--image", path, "--range", RANGE, "--mask-out", mask, "-o",
+                    os.path.join(s.out, "x.png")], check=True, timeout=60)
+    w, h, name, _, rows = pngfile.read(mask)
+    want = b"".join(rows)
+    got = picture_shown(d)
+    check(name == "rgba" and got[:2] == (w, h), f"mask {w} x {h} {name}, page {got[:2]}")
+    check(same_rgba(got[2], want) == 0, f"{same_rgba(got[2], want)} pixels of the picture shown differ from "
+                                        "hsv-snapshot --mask-out")
+    check(got[2] != b"".join(pngfile.read(path)[4]), "nothing of the picture is dimmed")
+    check(d.execute_script("return hsv.pictureReader") == "webgl", "the pixels were not read back through WebGL")
+
+
+def bad_pictures(good):
+    """File name, bytes and what the message says after the name; 'good' is
+    a good PNG file's bytes."""
+    ihdr = pngfile.chunk(b"IHDR", bytes.fromhex("00009c40" "00007530" "0806000000"))
+    return [
+        ("empty.png", b"", "empty file"),
+        ("<img src=x>.png", b"<html>not a picture</html>", "not a PNG or JPEG file"),
+        ("too many.png", pngfile.SIGNATURE + ihdr + pngfile.chunk(b"IDAT", zlib.compress(b"\0" * 64))
+         + pngfile.chunk(b"IEND", b""), "40000 x 30000 pixels is more than the limit of 2^30 pixels"),
+        ("corrupt.png", good[:60] + bytes(200) + good[260:], "the browser could not decode it"),
+        ("truncated.png", good[:len(good) // 2], "the browser could not decode it"),
+        ("corrupt.jpg", b"\xff\xd8\xff\xe0" + bytes(300), "the browser could not decode it"),
+    ]
+
+
+def test_bad_pictures(s):
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url)
+    open_picture(d, path)
+    info = text(d, "picture-info")
+    failures = []
+    for name, data, says in bad_pictures(open(path, "rb").read()):
+        bad = os.path.join(s.out, "bad", name)
+        os.makedirs(os.path.dirname(bad), exist_ok=True)
+        with open(bad, "wb") as f:
+            f.write(data)
+        open_picture(d, bad)
+        shown = d.execute_script("const m = document.getElementById('picture-message'); "
+                                 "return [m.textContent, m.children.length]")
+        if not (shown[0].startswith(f"{name}: {says}") and "\n" not in shown[0] and shown[1] == 0):
+            failures.append(f"{name}: the message is {shown[0]!r} with {shown[1]} elements")
+        if text(d, "picture-info") != info:
+            failures.append(f"{name}: the picture's lines became {text(d, 'picture-info')!r}")
+    check(not failures, "; ".join(failures))
+    s.same_picture("after bad pictures", ["--image", path])
+
+
+def test_picture_jpeg_drop_paste(s):
+    """A JPEG opens (browsers' decoders may differ from libjpeg-turbo by a
+    level, so no picture is compared); a dropped file and a pasted image open
+    as a chosen one does. The pasted one is opaque, and read back through a
+    2D canvas."""
+    from PIL import Image
+    d = s.driver
+    jpeg = os.path.join(s.out, "gradient.jpg")
+    Image.frombytes("RGB", (64, 48), bytes((x * 4, y * 5, (x + y) * 2)[c] for y in range(48) for x in range(64)
+                                           for c in range(3))).save(jpeg, quality=90)
+    load(d, s.url)
+    open_picture(d, jpeg)
+    check(text(d, "picture-message") == "", f"message: {text(d, 'picture-message')!r}")
+    check(re.fullmatch(r"gradient\.jpg: 64 x 48, \d+ colours", text(d, "picture-info")), f"info: {text(d, 'picture-info')!r}")
+    for how, event in [("drop", "new DragEvent('drop', {dataTransfer: t, bubbles: true, cancelable: true})"),
+                       ("paste", "new ClipboardEvent('paste', {clipboardData: t, bubbles: true, cancelable: true})")]:
+        path = make_picture(os.path.join(s.out, f"{how}.png"))  # the overlay names the file
+        if how == "paste":
+            w, h, _, _, rows = pngfile.read(path)
+            pngfile.write_rgb(path, w, h, bytes(v for row in rows for i, v in enumerate(row) if i % 4 != 3))
+        data = base64.b64encode(open(path, "rb").read()).decode()
+        opened = d.execute_script("return hsv.pictureOpens")
+        d.execute_script(f"""
+            const bytes = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0));
+            const t = new DataTransfer();
+            t.items.add(new File([bytes], arguments[1], {{type: 'image/png'}}));
+            document.body.dispatchEvent({event});""", data, f"{how}.png")
+        wait_for(d, f"return hsv.pictureOpens > {opened}", f"the {how}ped picture")
+        settle(d)
+        check(text(d, "picture-info").startswith(f"{how}.png: "), f"{how}: info {text(d, 'picture-info')!r}")
+        s.same_picture(how, ["--image", path])
+        reader = d.execute_script("return hsv.pictureReader")
+        check(reader == ("webgl" if how == "drop" else "2d"), f"{how}: the pixels were read back through {reader}")
+
+
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
-         test_save_png, test_bad_address, test_marks_field]
+         test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
+         test_bad_pictures, test_picture_jpeg_drop_paste]
 
 
 def main(argv):
