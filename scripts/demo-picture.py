@@ -34,8 +34,8 @@ def pixel(x, y, rnd):
         nz = math.sqrt(r * r - dx * dx - dy * dy) / r
         light = max(0.0, (-dx * 0.5 - dy * 0.6) / r + nz * 0.65)
         shade = 0.25 + 0.75 * light
-        spec = max(0.0, light - 0.85) * 4
-        c = (200 * shade + 255 * spec * 0.5, 20 * shade + 200 * spec * 0.5, 25 * shade + 200 * spec * 0.5)
+        shine = max(0.0, light - 0.85) * 4
+        c = (200 * shade + 255 * shine * 0.5, 20 * shade + 200 * shine * 0.5, 25 * shade + 200 * shine * 0.5)
     return tuple(clamp(v + rnd.gauss(0, 3)) for v in c)
 
 
