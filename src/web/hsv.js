@@ -418,7 +418,7 @@ const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
 
 function showPictureInfo() {
   const p = hsv.program;
-  pictureInfo.textContent = picture ? [0, 1].map((i) => programText(p.picture_line(i))).filter((l) => l).join('\n') : '';
+  pictureInfo.textContent = picture ? [0, 1, 2, 3].map((i) => programText(p.picture_line(i))).filter((l) => l).join('\n') : '';
   pictureClose.hidden = !picture;
   byId('picture').hidden = !picture;
 }

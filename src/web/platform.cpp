@@ -325,7 +325,7 @@ EXPORT("picture_close") void web_picture_close()
 // no picture, or no such line).
 EXPORT("picture_line") int web_picture_line(int i)
 {
-    return cloud_colours && (i == 0 || i == 1) ? put_text(cloud_line[i]) : 0;
+    return cloud_colours && i >= 0 && i < 4 ? put_text(cloud_line[i]) : 0;
 }
 
 // Sets the range to the first n bytes of text() as H1-H2,S1-S2,V1-V2, or

@@ -462,6 +462,30 @@ INSTANTIATE_TEST_SUITE_P(
         Marked{with("tree", {{"tree", 1}, {"ith", 60}, {"iph", 45}}),
                {"#f0f", "hsv(30, 50%, 50%)", "darkslategray", "rgb( 255 , 255 , 0 )"}}));
 
+// The toolkit's own options keep working beside the viewer's: a value of
+// -geometry is not taken for a picture.
+class ToolkitOptionsTest : public ViewerTest {
+protected:
+    std::vector<std::string> args() const override
+    {
+        return {"-geometry", "800x600+40+30", "--mark", "red", "-sync", "--mark=hsv(200, 50%, 50%)"};
+    }
+};
+
+TEST_F(ToolkitOptionsTest, WorkBesideMarks)
+{
+    Image expected;
+    ASSERT_TRUE(expected_picture(view("start"), &expected, {"--mark", "red", "--mark", "hsv(200, 50%, 50%)"}));
+    EXPECT_TRUE(same_picture(initial_, expected));
+    XWindowAttributes a;
+    Window child;
+    int x = -1, y = -1;
+    ASSERT_TRUE(XGetWindowAttributes(g_server->dpy(), viewer_->window(), &a));
+    XTranslateCoordinates(g_server->dpy(), viewer_->window(), a.root, 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+}
+
 // ----------------------------------------------------------------- pointer
 
 // A press on the picture reads out what that pixel shows, as hsv-snapshot

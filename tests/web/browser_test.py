@@ -633,7 +633,7 @@ def test_picture_cloud(s):
     open_picture(d, path)
     check(text(d, "picture-message") == "", f"message: {text(d, 'picture-message')!r}")
     info = text(d, "picture-info")
-    check(info.startswith(f"colours.png: {PICTURE_W} x {PICTURE_H}, ") and "\n" not in info, f"info: {info!r}")
+    check(re.fullmatch(rf"colours\.png\n{PICTURE_W} x {PICTURE_H}, \d+ colours", info), f"info: {info!r}")
     s.same_picture("picture", ["--image", path])
     # Without a range the picture beside the solid is the picture itself.
     want = b"".join(pngfile.read(path)[4])
@@ -650,8 +650,9 @@ def test_picture_cloud(s):
     check(text(d, "range-error") == "", f"range error: {text(d, 'range-error')!r}")
     s.same_picture("picture with a range", ["--image", path, "--surface", "--turn", "1", "--range", RANGE])
     wait_for(d, f"return location.hash === '#turn=1&range={RANGE.replace(',', '%2C')}'", "the range in the address", 5)
-    check(re.fullmatch(r"in 340-40,30-100,20-100: \d+\.\d% of pixels", text(d, "picture-info").split("\n")[1]),
-          f"info: {text(d, 'picture-info')!r}")
+    lines = text(d, "picture-info").split("\n")
+    check(len(lines) == 4 and lines[2] == "range 340-40,30-100,20-100"
+          and re.fullmatch(r"in range: \d+\.\d% of pixels", lines[3]), f"info: {lines!r}")
     # A bad range: the parser's own words, and nothing changes.
     field.clear()
     field.send_keys("10-20,50-40,0-100", K.ENTER)
@@ -745,7 +746,7 @@ def test_picture_jpeg_drop_paste(s):
     load(d, s.url)
     open_picture(d, jpeg)
     check(text(d, "picture-message") == "", f"message: {text(d, 'picture-message')!r}")
-    check(re.fullmatch(r"gradient\.jpg: 64 x 48, \d+ colours", text(d, "picture-info")), f"info: {text(d, 'picture-info')!r}")
+    check(re.fullmatch(r"gradient\.jpg\n64 x 48, \d+ colours", text(d, "picture-info")), f"info: {text(d, 'picture-info')!r}")
     for how, event in [("drop", "new DragEvent('drop', {dataTransfer: t, bubbles: true, cancelable: true})"),
                        ("paste", "new ClipboardEvent('paste', {clipboardData: t, bubbles: true, cancelable: true})")]:
         path = make_picture(os.path.join(s.out, f"{how}.png"))  # the overlay names the file
@@ -761,7 +762,7 @@ def test_picture_jpeg_drop_paste(s):
             document.body.dispatchEvent({event});""", data, f"{how}.png")
         wait_for(d, f"return hsv.pictureOpens > {opened}", f"the {how}ped picture")
         settle(d)
-        check(text(d, "picture-info").startswith(f"{how}.png: "), f"{how}: info {text(d, 'picture-info')!r}")
+        check(text(d, "picture-info").startswith(f"{how}.png\n"), f"{how}: info {text(d, 'picture-info')!r}")
         s.same_picture(how, ["--image", path])
         reader = d.execute_script("return hsv.pictureReader")
         check(reader == ("webgl" if how == "drop" else "2d"), f"{how}: the pixels were read back through {reader}")
