@@ -46,6 +46,11 @@ void draw_axes_front()
     if (0.0 > d) spokes();
 }
 
+int grey_axis_level(double y)
+{
+    return gammacorr == 1 ? gamma_level(y) : (int)(254.0 * y + 1.0);
+}
+
 void draw_grey_axis()
 {
     glPointSize(1.0f);
@@ -56,7 +61,7 @@ void draw_grey_axis()
         proj(0.0, y, 0.0, &ix, &iy);
         if (ix < 0 || ix > 799 || iy < 0 || iy > 599) continue;
         zbuf[ix][iy] = (float)getz(0.0, y, 0.0);
-        int level = gammacorr == 1 ? gamma_level(y) : (int)(254.0 * y + 1.0);
+        int level = grey_axis_level(y);
         level_colour(level, level, level);
         glVertex2i(ix, iy);
     }

@@ -10,3 +10,5 @@ void draw_axes_front();
 // The value axis as a column of grey points whose depths are stored, so the
 // solid covers it only where it is nearer.
 void draw_grey_axis();
+// The grey level of the value axis at height y, on the curve in use.
+int grey_axis_level(double y);

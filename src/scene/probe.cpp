@@ -4,6 +4,7 @@
 #include "colour/colour_text.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
+#include "scene/axes.h"
 #include "scene/cloud.h"
 #include "scene/sectors.h"
 
@@ -70,7 +71,7 @@ static void grey_axis()
         if (ix != px || iy != py) continue;
         cell = (float)getz(0.0, y, 0.0);
         take(0.0, 0.0, y, y, y, y);
-        int l = gammacorr == 1 ? gamma_level(y) : (int)(254.0 * y + 1.0);
+        int l = grey_axis_level(y);
         for (int c = 0; c < 3; c++) best.model[c] = best.shown[c] = l;
     }
 }

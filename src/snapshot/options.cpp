@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <set>
 
 #include "scene/marks.h"
 
@@ -62,9 +63,8 @@ static bool parse_whole(const std::string& name, const std::string& text, const 
 
 bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
 {
-    bool seen_tilt = false, seen_turn = false, seen_output = false, seen_readout = false;
-    bool seen_image = false, seen_range = false, seen_mask = false, seen_surface = false,
-         seen_wireframe = false;
+    std::set<std::string> given;  // the options with a value that come once
+    bool seen_surface = false, seen_wireframe = false;
     for (size_t i = 0; i < args.size(); i++) {
         std::string arg = args[i], value;
         bool has_value = false;
@@ -88,15 +88,10 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             }
             value = args[++i];
         }
-        bool* seen = arg == "--tilt" ? &seen_tilt : arg == "--turn" ? &seen_turn
-                   : arg == "--readout" ? &seen_readout : arg == "--image" ? &seen_image
-                   : arg == "--range" ? &seen_range : arg == "--mask-out" ? &seen_mask : &seen_output;
-        if (arg == "--mark") seen = nullptr;
-        if (seen && takes_value && *seen) {
+        if (takes_value && arg != "--mark" && !given.insert(arg).second) {
             *error = arg + " given twice";
             return false;
         }
-        if (seen && takes_value) *seen = true;
 
         if (arg == "-h" || arg == "--help") {
             o->help = true;
@@ -176,21 +171,22 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         *error = "--surface and --wireframe together";
         return false;
     }
-    if (seen_range && !seen_image) {
+    bool has_image = !o->image.empty();
+    if (o->has_range && !has_image) {
         *error = "--range needs --image";
         return false;
     }
-    if (seen_mask && !seen_range) {
+    if (!o->mask_out.empty() && !o->has_range) {
         *error = "--mask-out needs --image and --range";
         return false;
     }
-    if (seen_mask && o->mask_out == o->output) {
+    if (!o->mask_out.empty() && o->mask_out == o->output) {
         *error = "--mask-out and -o name the same file";
         return false;
     }
     // With a picture the cloud inside is seen through the wireframe.
-    o->view.surface = seen_wireframe || (seen_image && !seen_surface) ? 0 : 1;
-    if (!seen_output) {
+    o->view.surface = seen_wireframe || (has_image && !seen_surface) ? 0 : 1;
+    if (!given.count("-o")) {
         *error = "no output file: give -o FILE (or -o - for standard output)";
         return false;
     }

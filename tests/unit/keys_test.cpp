@@ -219,7 +219,9 @@ TEST(GotoView, StopsWhereAKeyChangesNothing)
         v.iph = c.iph;
         goto_view(v);
         EXPECT_EQ(ith, c.want_ith) << c.ith << " " << c.iph;
-        if (c.want_iph >= 0) EXPECT_EQ(iph, c.want_iph) << c.ith << " " << c.iph;
+        if (c.want_iph >= 0) {
+            EXPECT_EQ(iph, c.want_iph) << c.ith << " " << c.iph;
+        }
         EXPECT_TRUE(iph >= 0 && iph <= 359);
     }
 }
