@@ -53,6 +53,8 @@ def table(path, best_from):
     out = {}
     for line in open(path):
         w = line.split()
+        if not w:
+            break  # the frame table ends at the first blank line
         if len(w) > best_from and not w[0].startswith("mode") and not w[0].startswith("column"):
             out[w[0]] = (float(w[1]), min(float(x) for x in w[best_from:]))
     return out

@@ -7,6 +7,7 @@
 uint8_t canvas_rgba[canvas_h][canvas_w][4];
 
 bool canvas_text_shown = true;
+bool canvas_clear_opaque = false;
 
 // A pixel's four bytes as one word, in the machine's byte order, so that a
 // point is a single 32-bit store of a word formed once per colour.
@@ -18,14 +19,14 @@ static uint32_t pixel_word(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     return w;
 }
 
-static uint32_t clear_word;  // alpha 0: background
+static uint32_t clear_word;  // alpha 0 (background) unless canvas_clear_opaque
 static uint32_t colour_word = pixel_word(255, 255, 255, 255);
 static uint32_t text_word = colour_word;
 static int raster_x, raster_y;
 
 void canvas_clear_colour(float r, float g, float b)
 {
-    clear_word = pixel_word(canvas_level(r), canvas_level(g), canvas_level(b), 0);
+    clear_word = pixel_word(canvas_level(r), canvas_level(g), canvas_level(b), canvas_clear_opaque ? 255 : 0);
 }
 
 void canvas_clear()

@@ -6,7 +6,7 @@
 // the 8-bit level it was sent as; text uses the toolkit's 9 x 15 glyphs.
 // The window itself is opaque; the alpha channel is the canvas's own record
 // of what was drawn: 255 wherever a point or a glyph lit a pixel since the
-// last clear, 0 where the clear colour shows.
+// last clear, 0 where the clear colour shows (unless canvas_clear_opaque).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,11 @@ void canvas_char(unsigned char c);
 
 // Text is drawn unless this is false (a picture without the overlay).
 extern bool canvas_text_shown;
+
+// For a front end that shows the picture as it is and keeps no record of
+// what was drawn: the clear colour is then opaque too. Takes effect at the
+// next canvas_clear_colour().
+extern bool canvas_clear_opaque;
 
 // 8-bit level of a colour channel sent as a float (level / 255 comes back as
 // level); outside 0..1 it saturates.

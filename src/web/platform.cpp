@@ -56,6 +56,7 @@ void exit(int)
 // The desktop's start-up, less the window: the first frame is pending.
 EXPORT("start") void web_start()
 {
+    canvas_clear_opaque = true;  // the page shows the picture as it is
     view_start();
     init();
     resize(canvas_w, canvas_h);
@@ -85,8 +86,6 @@ EXPORT("cycle") int web_cycle()
     if (redisplay) {
         redisplay = false;
         display();
-        uint8_t* p = &canvas_rgba[0][0][0];
-        for (int i = 0; i < canvas_w * canvas_h; i++) p[4 * i + 3] = 255;
         drawn = 1;
     }
     if (idle_callback) page_wake();
