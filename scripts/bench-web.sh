@@ -24,43 +24,55 @@ cmake --build build -j2 --target snapshot-bench frame-bench > /dev/null
 reps="${REPS:-7}"
 echo "Running the page in headless Chromium (tests/web/bench.py) ..."
 /usr/bin/python3 tests/web/bench.py build-web/site "${SESSIONS:-3}" > build/web-bench.txt
+# A process on this machine runs at full speed or up to twice slower for its
+# whole life, so each native and Node figure is taken over several processes
+# (PROCESSES, default 3): the median over all their repetitions and the best.
+procs="${PROCESSES:-3}"
+: > build/web-node.txt
+rm -f build/web-native-render-*.json build/web-native-frame-*.json
 if command -v node > /dev/null; then
-  echo "Running the module in Node (bench/web_frame.mjs) ..."
-  node bench/web_frame.mjs build-web/site/hsv.wasm 41 "$reps" --cpu > build/web-node.txt
-else
-  : > build/web-node.txt
+  echo "Running the module in Node (bench/web_frame.mjs, $procs processes) ..."
+  for p in $(seq "$procs"); do
+    node bench/web_frame.mjs build-web/site/hsv.wasm 41 "$reps" --cpu >> build/web-node.txt
+  done
 fi
-echo "Running the native render and compute frame (median of $reps) ..."
-build/bench/snapshot-bench --benchmark_filter='^render/(pyramid_surface|prism_surface_base|tree_surface|wireframe)(_gamma)?$' \
-  --benchmark_repetitions="$reps" --benchmark_format=json > build/web-native-render.json
-build/bench/frame-bench --benchmark_filter='^frame/' --benchmark_repetitions="$reps" \
-  --benchmark_format=json > build/web-native-frame.json
+echo "Running the native render and compute frame ($procs processes of $reps) ..."
+for p in $(seq "$procs"); do
+  build/bench/snapshot-bench --benchmark_filter='^render/(pyramid_surface|prism_surface_base|tree_surface|wireframe)(_gamma)?$' \
+    --benchmark_repetitions="$reps" --benchmark_format=json > "build/web-native-render-$p.json"
+  build/bench/frame-bench --benchmark_filter='^frame/' --benchmark_repetitions="$reps" \
+    --benchmark_format=json > "build/web-native-frame-$p.json"
+done
 python3 - <<'PY'
-import json, statistics
+import glob, json, statistics
 
 # Per mode: the median and the best of the repetitions (CPU time, ms) and the
 # samples per second.
-def native(path, kind):
+def native(pattern, kind):
     out = {}
-    for r in json.load(open(path))["benchmarks"]:
+    runs = [r for path in sorted(glob.glob(pattern)) for r in json.load(open(path))["benchmarks"]]
+    for r in runs:
         if r.get("run_type") == "iteration" and r["run_name"].startswith(kind + "/"):
             out.setdefault(r["run_name"].split("/")[1], []).append(r)
     return {m: (statistics.median(x["cpu_time"] for x in rs), min(x["cpu_time"] for x in rs),
                 statistics.median(x.get("items_per_second", 0) for x in rs)) for m, rs in out.items()}
 
-# Per mode: the median over sessions (or rounds) and the best one.
+# Per mode: the median over sessions (or rounds, of every process) and the
+# best one. The Chromium file's read-out table, after its frame table, is
+# left out.
 def table(path, best_from):
     out = {}
     for line in open(path):
         w = line.split()
-        if not w:
-            break  # the frame table ends at the first blank line
-        if len(w) > best_from and not w[0].startswith("mode") and not w[0].startswith("column"):
-            out[w[0]] = (float(w[1]), min(float(x) for x in w[best_from:]))
-    return out
+        if w and w[0] == "read-out,":
+            break
+        if len(w) <= best_from or w[0].startswith(("mode", "column")):
+            continue
+        out.setdefault(w[0], []).append((float(w[1]), min(float(x) for x in w[best_from:])))
+    return {m: (statistics.median(a for a, _ in v), min(b for _, b in v)) for m, v in out.items()}
 
-render = native("build/web-native-render.json", "render")
-frame = native("build/web-native-frame.json", "frame")
+render = native("build/web-native-render-*.json", "render")
+frame = native("build/web-native-frame-*.json", "frame")
 web = table("build/web-bench.txt", 2)
 node = table("build/web-node.txt", 2)
 print(f"{'mode':26} {'Chromium':>13} {'Node':>11} {'render':>11} {'compute':>11} {'ns/sample':>9} {'web/render':>10}")
