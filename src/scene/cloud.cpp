@@ -98,3 +98,13 @@ void draw_cloud_text()
     glColor4f(0.8f, 0.8f, 0.8f, 0.0f);
     for (int i = 0; i < 4 && cloud_line[i][0] != '\0'; i++) render_string(0, 150 + 15 * i, cloud_line[i]);
 }
+
+void dim_outside(const uint8_t* from, uint8_t* to, int n, const ColourSet& inside)
+{
+    for (int i = 0; i < 4 * n; i += 4) {
+        const uint8_t* p = from + i;
+        bool in = p[3] == 0 || inside.test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
+        for (int c = 0; c < 3; c++) to[i + c] = in ? p[c] : (uint8_t)cloud_dim(p[c]);
+        to[i + 3] = p[3];
+    }
+}

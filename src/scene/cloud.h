@@ -16,8 +16,6 @@ class ColourSet;
 extern const ColourSet* cloud_colours;
 extern const ColourSet* cloud_inside;
 
-// The overlay lines about the picture: its name, size and number of colours,
-// and the share of its pixels in the range ("" where there is none).
 // The overlay lines about the picture: its name; its size and number of
 // colours; the range and the share of its pixels in it ("" where there is
 // none).
@@ -29,6 +27,11 @@ inline int cloud_dim(int level)
 {
     return 80 + (level - 80) / 4;
 }
+
+// A picture's pixels as the range shows them: copies n RGBA pixels from
+// 'from' to 'to' (which may be the same), the colours outside 'inside' dimmed;
+// fully transparent pixels and every alpha stay as they are.
+void dim_outside(const uint8_t* from, uint8_t* to, int n, const ColourSet& inside);
 
 // Every colour of the 2^24 whose hue, saturation and value lie in the range.
 void range_colours(const HsvRange& range, ColourSet* inside);

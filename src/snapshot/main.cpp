@@ -49,12 +49,7 @@ int main(int argc, char** argv)
                     dimmed.resize(size_t(width) * 4);
                     mask_ok = mask.open(o.mask_out, info.width, info.height, &mask_error);
                 }
-                for (int x = 0; x < width; x++) {
-                    const uint8_t* p = rgba + 4 * x;
-                    bool in = p[3] == 0 || cloud_inside->test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
-                    for (int c = 0; c < 3; c++) dimmed[4 * x + c] = in ? p[c] : cloud_dim(p[c]);
-                    dimmed[4 * x + 3] = p[3];
-                }
+                dim_outside(rgba, dimmed.data(), width, *cloud_inside);
                 if (mask_ok) mask.row(dimmed.data());
             };
         if (!open_image(o.image, o.has_range ? &o.range : nullptr, row, &info, &error)) {

@@ -287,10 +287,7 @@ EXPORT("picture_rows") void web_picture_rows(int n)
         return;
     }
     filling->add_row(band, n, *inside);
-    for (uint8_t* p = band; p < band + 4 * n; p += 4) {
-        if (p[3] == 0 || inside->test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2])) continue;
-        for (int c = 0; c < 3; c++) p[c] = (uint8_t)cloud_dim(p[c]);
-    }
+    dim_outside(band, band, n, *inside);
 }
 
 // Shows the set just filled as the cloud, with its overlay lines. A picture
