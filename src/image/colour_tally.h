@@ -1,0 +1,43 @@
+// A picture's distinct colours with the number of pixels of each, gathered
+// while it is read, so that a new range costs its distinct colours only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "colour/range.h"
+
+class ColourSet;
+
+class ColourTally {
+public:
+    // No colours, no pixels.
+    void clear();
+    // Counts 'width' RGBA pixels; fully transparent ones (alpha 0) are not
+    // colours of the picture and are skipped, as ColourSet does.
+    void add_row(const uint8_t* rgba, int width);
+    // Called once after the last row: gathers the counts into the arrays below.
+    void finish();
+
+    // After finish(): the distinct colours 0xRRGGBB in increasing order, the
+    // pixel count of each, and the pixels counted in all.
+    size_t size() const { return rgb_.size(); }
+    const uint32_t* rgb() const { return rgb_.data(); }
+    const uint32_t* count() const { return count_.data(); }
+    uint64_t pixels() const { return pixels_; }
+
+    // The pixels whose colour lies in r. When inside is not null it is
+    // cleared and gets exactly the tallied colours in r.
+    uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
+
+private:
+    // While reading: a bit per colour seen and a 16-bit count per colour;
+    // a count that wraps past 65535 leaves its colour in wrapped_, once per
+    // 65536 pixels. 34 MiB in all, allocated on first use.
+    std::vector<uint64_t> seen_;
+    std::vector<uint16_t> low_;
+    std::vector<uint32_t> wrapped_;
+    std::vector<uint32_t> rgb_, count_;
+    uint64_t pixels_ = 0;
+};
