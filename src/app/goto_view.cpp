@@ -22,6 +22,7 @@ static void arrow_to(int* angle, int wanted, int key_more, int key_less, bool wr
 void goto_view(const View& v)
 {
     keyboard(v.surface ? 's' : 'w', 0, 0);
+    if (v.outline) keyboard('e', 0, 0);
     if (prism != v.prism) keyboard('p', 0, 0);
     if (tree != v.tree) keyboard('t', 0, 0);
     if (axis != v.axis) keyboard('a', 0, 0);

@@ -7,6 +7,7 @@
 
 #include "app/shell.h"
 #include "app/state.h"
+#include "scene/cloud.h"
 #include "scene/readout.h"
 
 static void changed()
@@ -22,6 +23,11 @@ static void end_readout()
     changed();
 }
 
+bool outline_bound()
+{
+    return cloud_colours != nullptr || outline_asked == 1;
+}
+
 void keyboard(unsigned char key, int, int)
 {
     end_readout();
@@ -32,13 +38,20 @@ void keyboard(unsigned char key, int, int)
         exit(0);
     case 'W':
     case 'w':
-        if (surface == 0) return;
+        if (surface == 0 && outline == 0) return;
         surface = 0;
+        outline = 0;
         break;
     case 'S':
     case 's':
-        if (surface == 1) return;
+        if (surface == 1 && outline == 0) return;
         surface = 1;
+        outline = 0;
+        break;
+    case 'E':
+    case 'e':
+        if (!outline_bound() || outline == 1) return;
+        outline = 1;
         break;
     case 'P':
     case 'p':

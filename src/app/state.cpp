@@ -5,6 +5,8 @@ int prism = 0;
 int tree = 0;
 int axis = 0;
 int gammacorr = 0;
+int outline = 0;
+int outline_asked = 0;
 
 int ith, iph;
 double th, ph;

@@ -7,6 +7,8 @@ extern int prism;      // 1: hexagonal prism, 0: hexcone
 extern int tree;       // 1: six constant-hue leaves, 0: outer surfaces
 extern int axis;       // 1: axes shown
 extern int gammacorr;  // 1: gamma curve on displayed colours
+extern int outline;    // 1: the solid as its outline only (W and S leave it, E sets it)
+extern int outline_asked;  // 1: --outline was given, so E is bound without a picture
 
 extern int ith;        // tilt from the value axis, degrees 0..180
 extern int iph;        // turn about the value axis, degrees 0..359

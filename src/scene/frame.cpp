@@ -14,6 +14,7 @@
 #include "scene/surfaces.h"
 
 int ngrid;
+bool solid_kept = false;
 double gstep;
 
 // Draws everything from the current view state, then ends the redisplay

@@ -7,4 +7,10 @@
 extern int ngrid;
 extern double gstep;
 
+// Set by a front end whose frames often keep the view (a new range, mark,
+// cloud or read-out): such a frame then lays a kept copy of the solid's
+// pixels and depths instead of computing the solid again, with exactly the
+// pixels of a whole frame. False leaves every frame whole.
+extern bool solid_kept;
+
 void display();

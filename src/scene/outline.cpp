@@ -1,0 +1,3 @@
+#include "scene/outline.h"
+
+void draw_outline() {}
