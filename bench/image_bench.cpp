@@ -20,6 +20,7 @@
 #include <png.h>
 
 #include "image/colour_set.h"
+#include "image/colour_tally.h"
 #include "image/image_file.h"
 #include "image/test_images.h"
 
@@ -209,6 +210,46 @@ void BM_SetAddRowsCountingInside(benchmark::State& state)
     state.counters["inside"] = double(set.pixels_inside()) / double(set.pixels());
 }
 
+// The per-colour pixel counts: while reading, and the adding alone with the
+// gathering of the counts after it.
+void BM_JpegIntoTally(benchmark::State& state)
+{
+    ColourTally tally;
+    std::string error;
+    for (auto _ : state) {
+        tally.clear();
+        read_image(jpeg12(), [&](const uint8_t* rgba, int width) { tally.add_row(rgba, width); }, nullptr, &error);
+        tally.finish();
+    }
+    state.counters["colours"] = double(tally.size());
+}
+
+void BM_TallyAddRows(benchmark::State& state)
+{
+    std::vector<uint8_t> rgba = decoded_photo();
+    ColourTally tally;
+    for (auto _ : state) {
+        tally.clear();
+        for (int y = 0; y < kHeight; y++) tally.add_row(&rgba[size_t(y) * kWidth * 4], kWidth);
+        tally.finish();
+    }
+    state.counters["colours"] = double(tally.size());
+}
+
+// A range's share of the pixels from the counts: the distinct colours' cost.
+void BM_TallyPixelsIn(benchmark::State& state)
+{
+    std::vector<uint8_t> rgba = decoded_photo();
+    ColourTally tally;
+    for (int y = 0; y < kHeight; y++) tally.add_row(&rgba[size_t(y) * kWidth * 4], kWidth);
+    tally.finish();
+    ColourSet inside;
+    HsvRange r = {340, 20, 50, 100, 25, 100};
+    uint64_t n = 0;
+    for (auto _ : state) n = tally.pixels_in(r, &inside);
+    state.counters["inside"] = double(n) / double(tally.pixels());
+}
+
 BENCHMARK(BM_JpegLibjpegRGB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegLibjpegRGBA)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegReadImage)->Unit(benchmark::kMillisecond);
@@ -218,6 +259,9 @@ BENCHMARK(BM_PngReadImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngIntoSet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetAddRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetAddRowsCountingInside)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegIntoTally)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyAddRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyPixelsIn)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's CPU time (the median when repeated) for the ratios:
 // on this virtual machine the wall clock also counts the time the host takes
@@ -287,6 +331,8 @@ int main(int argc, char** argv)
     ratio("JPEG into the set / libjpeg-turbo decode (RGBA)", "BM_JpegIntoSet", "BM_JpegLibjpegRGBA", "");
     ratio("JPEG read_image alone / libjpeg-turbo decode (RGB)", "BM_JpegReadImage", "BM_JpegLibjpegRGB", "");
     ratio("adding to the set / libjpeg-turbo decode (RGB)", "BM_SetAddRows", "BM_JpegLibjpegRGB", "target < 0.20");
+    ratio("JPEG into the tally / into the set", "BM_JpegIntoTally", "BM_JpegIntoSet", "target <= 1.3");
+    ratio("counting into the tally / adding to the set", "BM_TallyAddRows", "BM_SetAddRows", "");
     ratio("PNG into the set / libpng decode", "BM_PngIntoSet", "BM_PngLibpng", "");
     ratio("PNG read_image alone / libpng decode", "BM_PngReadImage", "BM_PngLibpng", "");
     ratio("adding to the set / libpng decode", "BM_SetAddRows", "BM_PngLibpng", "");

@@ -32,12 +32,9 @@ public:
     uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
 
 private:
-    // While reading: a bit per colour seen and a 16-bit count per colour;
-    // a count that wraps past 65535 leaves its colour in wrapped_, once per
-    // 65536 pixels. 34 MiB in all, allocated on first use.
-    std::vector<uint64_t> seen_;
-    std::vector<uint16_t> low_;
-    std::vector<uint32_t> wrapped_;
+    std::vector<uint8_t> counts_;      // while reading: 2^24 one-byte counts (16 MiB), made on first use
+    std::vector<uint32_t> wrapped_;    // the counts that wrapped past 255, once each time
     std::vector<uint32_t> rgb_, count_;
     uint64_t pixels_ = 0;
+    bool gathered_ = true;  // rgb_ lists every colour counted
 };

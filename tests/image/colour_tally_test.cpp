@@ -1,0 +1,126 @@
+// A picture's colours with their pixel counts, held against a direct count of
+// the picture's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "colour/colour_text.h"
+#include "image/colour_set.h"
+#include "image/colour_tally.h"
+#include "test_images.h"
+
+namespace {
+
+// A photo-like picture with a band of one colour (more than 256 pixels of it,
+// so its count wraps the tally's byte counts several times), a colour with
+// exactly 512 pixels, transparent pixels of any colour, and other alphas.
+std::vector<uint8_t> fixture(int width, int height)
+{
+    std::vector<uint8_t> rgb = photo(width, height, 3), rgba;
+    for (int i = 0; i < width * height; i++) {
+        uint8_t a = 255;
+        if (i % 7 == 0) a = 0;
+        if (i % 11 == 0) a = 1;
+        rgba.insert(rgba.end(), {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], a});
+    }
+    for (int i = 0; i < 3000; i++) memcpy(&rgba[4 * size_t(i)], "\xc8\x1e\x28\xff", 4);
+    for (int i = 3000; i < 3512; i++) memcpy(&rgba[4 * size_t(i)], "\x00\x00\x00\xff", 4);
+    return rgba;
+}
+
+void tally_rows(const std::vector<uint8_t>& rgba, int width, int height, ColourTally* t)
+{
+    t->clear();
+    for (int y = 0; y < height; y++) t->add_row(&rgba[size_t(y) * width * 4], width);
+    t->finish();
+}
+
+// Colour -> pixels, counted pixel by pixel, alpha 0 left out.
+std::map<uint32_t, uint32_t> direct(const std::vector<uint8_t>& rgba)
+{
+    std::map<uint32_t, uint32_t> n;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (rgba[i + 3] != 0) n[uint32_t(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]]++;
+    return n;
+}
+
+TEST(ColourTally, CountsEveryColourAsTheDirectCount)
+{
+    const int w = 300, h = 200;
+    std::vector<uint8_t> rgba = fixture(w, h);
+    std::map<uint32_t, uint32_t> want = direct(rgba);
+    ColourTally t;
+    // Twice over the same object: the second picture must not see the first's counts.
+    std::vector<uint8_t> other(size_t(w) * 4 * 3, 0x7f);
+    tally_rows(other, w, 3, &t);
+    EXPECT_EQ(t.size(), 1u);
+    EXPECT_EQ(t.pixels(), uint64_t(w) * 3);
+    tally_rows(rgba, w, h, &t);
+
+    ASSERT_EQ(t.size(), want.size());
+    uint64_t sum = 0;
+    size_t k = 0;
+    for (const auto& [rgb, n] : want) {
+        ASSERT_EQ(t.rgb()[k], rgb) << k;
+        ASSERT_EQ(t.count()[k], n) << std::hex << rgb;
+        sum += n;
+        k++;
+    }
+    EXPECT_EQ(t.pixels(), sum);
+    EXPECT_EQ(want[0xc81e28], 3000u);
+}
+
+TEST(ColourTally, PixelsInRangesAsTheDirectCount)
+{
+    const int w = 300, h = 200;
+    std::vector<uint8_t> rgba = fixture(w, h);
+    ColourTally t;
+    tally_rows(rgba, w, h, &t);
+    const HsvRange ranges[] = {
+        {340, 20, 50, 100, 25, 100}, {0, 360, 0, 100, 0, 100}, {90, 150, 0, 40, 0, 100},
+        {0, 0, 0, 0, 0, 0},  // black only
+        {200, 100, 10, 90, 30, 70},
+    };
+    for (const HsvRange& r : ranges) {
+        uint64_t want = 0;
+        std::map<uint32_t, bool> in;
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i + 3] == 0) continue;
+            double hh, s, v;
+            rgb_to_hsv(rgba[i], rgba[i + 1], rgba[i + 2], &hh, &s, &v);
+            bool inside = in_range(r, hh, s, v);
+            want += inside;
+            in[uint32_t(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]] = inside;
+        }
+        ColourSet inside;
+        inside.insert(0x123456);  // cleared first
+        EXPECT_EQ(t.pixels_in(r, &inside), want);
+        EXPECT_EQ(t.pixels_in(r, nullptr), want);
+        uint32_t n = 0;
+        for (const auto& [rgb, is] : in) {
+            EXPECT_EQ(inside.test(rgb), is) << std::hex << rgb;
+            n += is;
+        }
+        EXPECT_EQ(inside.count(), n);
+    }
+}
+
+TEST(ColourTally, EmptyAndTransparentPictures)
+{
+    ColourTally t;
+    t.clear();
+    t.finish();
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(t.pixels(), 0u);
+    std::vector<uint8_t> clear_row(4 * 1000, 0);
+    for (int y = 0; y < 300; y++) t.add_row(clear_row.data(), 1000);
+    t.finish();
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(t.pixels(), 0u);
+    EXPECT_EQ(t.pixels_in({0, 360, 0, 100, 0, 100}, nullptr), 0u);
+}
+
+}  // namespace
