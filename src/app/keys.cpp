@@ -7,7 +7,7 @@
 
 #include "app/shell.h"
 #include "app/state.h"
-#include "scene/cloud.h"
+#include "scene/overlay.h"
 #include "scene/readout.h"
 
 static void changed()
@@ -21,11 +21,6 @@ static void end_readout()
     if (readout_shown == 0) return;
     readout_shown = 0;
     changed();
-}
-
-bool outline_bound()
-{
-    return cloud_colours != nullptr || outline_asked == 1;
 }
 
 void keyboard(unsigned char key, int, int)

@@ -10,7 +10,3 @@
 
 void keyboard(unsigned char key, int x, int y);
 void specialkey(int key, int x, int y);
-
-// Whether E does anything: a picture is open (its cloud is seen through the
-// outline) or the outline was asked for on the command line.
-bool outline_bound();

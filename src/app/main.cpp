@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         exit(2);
     }
     view_start();
-    if (!o.image.empty()) surface = 0;  // the cloud inside is seen through the wireframe
+    if (!o.image.empty()) outline = 1;  // the cloud inside is seen whole through the outline
     print_help();
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(800, 600);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/state.h"
 #include "scene/marks.h"
 
 // The toolkit's options that take a value; the value is not an image.
@@ -42,6 +43,9 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
                 return false;
             }
             o->has_range = true;
+        } else if (strcmp(a, "--outline") == 0) {
+            outline = 1;  // and E is bound, to come back to it after W or S
+            outline_asked = 1;
         } else if (missing) {
             *error = std::string(a) + " needs a value";
             return false;

@@ -2,6 +2,7 @@
 // toolkit reads its own:
 //   --mark COLOUR, --mark=COLOUR   mark a colour (repeatable)
 //   --range H1-H2,S1-S2,V1-V2       dim the picture's colours outside it
+//   --outline                       start with the solid as its outline (E)
 //   IMAGE                           a PNG or JPEG whose colours to show
 #pragma once
 

@@ -2,10 +2,12 @@
 
 #include "raster/depth.h"
 #include "scene/frame.h"
+#include "scene/kept.h"
 #include "scene/sectors.h"
 
 // The top face's main-pass samples moved down to y = 0, all black.
-void draw_prism_base()
+template <bool Keep>
+static void base()
 {
     const Eye e = eye();
     Row row;
@@ -19,7 +21,15 @@ void draw_prism_base()
                 row.z[j] = edge_z[j] * t;
             }
             row_test(&row, e, 0.0);
-            for (int h = 0; h < row.hits; h++) zdraw_black(row.ix[row.hit[h]], row.iy[row.hit[h]]);
+            for (int h = 0; h < row.hits; h++) solid_draw<Keep>(row.ix[row.hit[h]], row.iy[row.hit[h]], 0, 0, 0);
         }
     }
+}
+
+void draw_prism_base()
+{
+    if (kept_recording)
+        base<true>();
+    else
+        base<false>();
 }

@@ -7,15 +7,38 @@
 #include "scene/axes.h"
 #include "scene/base.h"
 #include "scene/cloud.h"
+#include "scene/kept.h"
 #include "scene/leaves.h"
 #include "scene/marks.h"
+#include "scene/outline.h"
 #include "scene/overlay.h"
+#include "scene/range_shape.h"
 #include "scene/readout.h"
 #include "scene/surfaces.h"
 
 int ngrid;
-bool solid_kept = false;
 double gstep;
+bool solid_kept = false;
+
+// The solid's samples, depth-tested and sent; with solid_kept, recorded, or
+// laid again from the record when the view is the one recorded.
+static void draw_solid()
+{
+    bool lay = solid_kept && kept_matches();
+    if (lay) {
+        kept_lay();
+        return;
+    }
+    if (solid_kept) kept_begin();
+    if (outline == 1) {
+        draw_outline();
+    } else {
+        if (tree == 0) draw_outer_surfaces();
+        if (tree == 1) draw_tree_leaves();
+        if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
+    }
+    if (solid_kept) kept_end();
+}
 
 // Draws everything from the current view state, then ends the redisplay
 // cycle: removing the idle callback is the very last act.
@@ -24,7 +47,7 @@ void display()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     zclear();
     if (axis == 1) draw_axes_behind();
-    if (surface == 0) draw_grey_axis();
+    if (surface == 0 || outline == 1) draw_grey_axis();
     draw_overlay();
     if (cloud_colours) draw_cloud_text();
     if (surface == 1) {
@@ -36,12 +59,11 @@ void display()
     }
     glPointSize(1.0f);
     glBegin(GL_POINTS);
-    if (tree == 0) draw_outer_surfaces();
-    if (tree == 1) draw_tree_leaves();
-    if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
+    draw_solid();
     if (cloud_colours) draw_cloud();
     glEnd();
     if (axis == 1) draw_axes_front();
+    if (range_shown) draw_range_shape();
     if (nmarks > 0) draw_marks();
     if (readout_shown == 1) draw_readout();
     glFlush();

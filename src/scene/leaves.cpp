@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
+#include "scene/kept.h"
 #include "scene/sectors.h"
 
 // Rows of leaf k at the levels t = tstep * i, i = 0..nt, each crossing the
@@ -11,6 +12,7 @@
 // (the apex for the hexcone, V itself for the prism); its colour has value t
 // and saturation w, the full channels formed as t w + t (1 - w). Each row is
 // depth-tested first and its drawn samples sent afterwards, in order.
+template <bool Keep>
 static void rows(int k, int nt, double tstep, int nw, double wstep)
 {
     const int* hue = corner_hue[k];
@@ -42,17 +44,26 @@ static void rows(int k, int nt, double tstep, int nw, double wstep)
             double reduced = t * (1.0 - w);
             double full = t * w + reduced;
             int lf = level(full), lr = level(reduced);
-            zdraw(row.ix[j], row.iy[j], hue[0] ? lf : lr, hue[1] ? lf : lr, hue[2] ? lf : lr);
+            solid_draw<Keep>(row.ix[j], row.iy[j], hue[0] ? lf : lr, hue[1] ? lf : lr, hue[2] ? lf : lr);
         }
     }
 }
 
 // Leaf by leaf: the main pass (401 fine levels by the grid's widths), and in
 // wireframe mode the ring pass (the grid's levels by 400 fine widths).
-void draw_tree_leaves()
+template <bool Keep>
+static void leaves()
 {
     for (int k = 0; k < 6; k++) {
-        rows(k, 400, 0.0025, ngrid, gstep);
-        if (surface == 0) rows(k, ngrid, gstep, 400, 0.0025);
+        rows<Keep>(k, 400, 0.0025, ngrid, gstep);
+        if (surface == 0) rows<Keep>(k, ngrid, gstep, 400, 0.0025);
     }
+}
+
+void draw_tree_leaves()
+{
+    if (kept_recording)
+        leaves<true>();
+    else
+        leaves<false>();
 }

@@ -36,10 +36,6 @@ void remove_mark(int i)
     nmarks--;
 }
 
-// Nearer than this in front of a place, the solid hides it; within it the
-// place is on the surface shown (a few pixels of depth).
-static const double hidden_by = 0.01;
-
 // The mark's 13 x 13 pixels around its centre, by squared distance: fill,
 // white ring, black ring. A hidden mark keeps every other 2 x 2 block of
 // its rings and no fill.

@@ -12,6 +12,11 @@ struct Mark {
     Colour colour;
     char label[colour_text_max + 1];  // the text as written, spaces trimmed
 };
+// Nearer than this in front of a place, the solid hides it; within it the
+// place is on the surface shown (a few pixels of depth). The range's shape
+// tells its hidden parts by the same rule.
+constexpr double hidden_by = 0.01;
+
 extern Mark marks[marks_max];
 extern int nmarks;
 

@@ -6,6 +6,7 @@
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/cloud.h"
+#include "scene/outline.h"
 #include "scene/sectors.h"
 
 static int px, py;       // the pixel probed
@@ -172,6 +173,15 @@ static void base_rows(int k, double step, int n)
     }
 }
 
+// The outline's samples as outline.cpp draws them.
+static void outline_kept()
+{
+    const Eye e = eye();
+    outline_samples([&e](double x, double y, double z, double h, double s, double v, const double* c) {
+        if (sample_kept(e, x, y, z)) take(h, s, v, c[0], c[1], c[2]);
+    });
+}
+
 // An image's colours, after the solid, as cloud.cpp draws them.
 static void cloud_points_kept()
 {
@@ -199,7 +209,13 @@ bool probe_pixel(int x, int y, Probe* p)
     hit = false;
     int n = surface == 1 ? 200 : 10;
     double step = surface == 1 ? 0.005 : 0.1;
-    if (surface == 0) grey_axis();
+    if (surface == 0 || outline == 1) grey_axis();
+    if (outline == 1) {
+        outline_kept();
+        if (cloud_colours) cloud_points_kept();
+        if (hit) *p = best;
+        return hit;
+    }
     for (int k = 0; k < 6; k++) {
         if (tree == 1) {
             leaf_rows(k, 400, 0.0025, n, step);

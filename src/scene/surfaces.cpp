@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
+#include "scene/kept.h"
 #include "scene/sectors.h"
 
 // Rows of sector k at the levels t = tstep * i, i = 0..nt, each row crossing
@@ -11,6 +12,7 @@
 // Each row is depth-tested first; its drawn samples are then sent in order,
 // their colours formed only for them. Two of the three components are the
 // same along a row, so only the varying one is converted per sample.
+template <bool Keep>
 static void rows(int k, int nt, double tstep, int n)
 {
     const SectorColours& sc = sector_colours[k];
@@ -34,7 +36,7 @@ static void rows(int k, int nt, double tstep, int n)
         for (int h = 0; h < row.hits; h++) {
             int j = row.hit[h];
             l[sc.varying] = level(edge_p[j] * u + edge_q[j]);
-            zdraw(row.ix[j], row.iy[j], l[0], l[1], l[2]);
+            solid_draw<Keep>(row.ix[j], row.iy[j], l[0], l[1], l[2]);
         }
 
         if (prism) {
@@ -51,7 +53,7 @@ static void rows(int k, int nt, double tstep, int n)
         for (int h = 0; h < row.hits; h++) {
             int j = row.hit[h];
             l[sc.varying] = level(edge_q[j] * t);
-            zdraw(row.ix[j], row.iy[j], l[0], l[1], l[2]);
+            solid_draw<Keep>(row.ix[j], row.iy[j], l[0], l[1], l[2]);
         }
     }
 }
@@ -59,14 +61,23 @@ static void rows(int k, int nt, double tstep, int n)
 // Sector by sector: the main pass (401 fine levels by the grid's hue
 // fractions), and in wireframe mode the ring pass (the grid's levels by 400
 // fine hue fractions), which draws the rings of constant level.
-void draw_outer_surfaces()
+template <bool Keep>
+static void sectors()
 {
     for (int k = 0; k < 6; k++) {
         edge_table(k, gstep, ngrid);
-        rows(k, 400, 0.0025, ngrid);
+        rows<Keep>(k, 400, 0.0025, ngrid);
         if (surface == 0) {
             edge_table(k, 0.0025, 400);
-            rows(k, ngrid, gstep, 400);
+            rows<Keep>(k, ngrid, gstep, 400);
         }
     }
+}
+
+void draw_outer_surfaces()
+{
+    if (kept_recording)
+        sectors<true>();
+    else
+        sectors<false>();
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/state.h"
 #include "scene/marks.h"
 
 const char usage_text[] =
@@ -17,14 +18,16 @@ const char usage_text[] =
     "  --prism         the hexagonal prism (default: the hexcone)\n"
     "  --tree          the six constant-hue leaves (default: the outer surfaces)\n"
     "  --wireframe     wireframe (default: surface)\n"
+    "  --outline       the solid as its outline only (the default with --image)\n"
     "  --axes          show the axes\n"
     "  --gamma         gamma correction on\n"
     "  --mark COLOUR   mark where a colour lies (repeatable): #rgb, #rrggbb,\n"
     "                  rgb(R, G, B), hsv(H, S%, V%) or a CSS colour name\n"
     "  --readout X,Y   the read-out line of pixel (X, Y), as a press there in the viewer\n"
     "                  shows it (X 0..799, Y 0..599)\n"
-    "  --image FILE    show the colours of a PNG or JPEG as a cloud in the solid, in\n"
-    "                  wireframe unless --surface is given; '-' reads standard input\n"
+    "  --image FILE    show the colours of a PNG or JPEG as a cloud in the solid, seen\n"
+    "                  through its outline unless --surface or --wireframe is given;\n"
+    "                  '-' reads standard input\n"
     "  --surface       surface, also with --image\n"
     "  --range H1-H2,S1-S2,V1-V2\n"
     "                  with --image: dim the colours outside this range (hue in degrees,\n"
@@ -64,7 +67,7 @@ static bool parse_whole(const std::string& name, const std::string& text, const 
 bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
 {
     std::set<std::string> given;  // the options with a value that come once
-    bool seen_surface = false, seen_wireframe = false;
+    bool seen_surface = false, seen_wireframe = false, seen_outline = false;
     for (size_t i = 0; i < args.size(); i++) {
         std::string arg = args[i], value;
         bool has_value = false;
@@ -149,6 +152,8 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             o->view.tree = 1;
         } else if (arg == "--wireframe") {
             seen_wireframe = true;
+        } else if (arg == "--outline") {
+            seen_outline = true;
         } else if (arg == "--axes") {
             o->view.axis = 1;
         } else if (arg == "--gamma") {
@@ -171,6 +176,10 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         *error = "--surface and --wireframe together";
         return false;
     }
+    if (seen_outline && (seen_surface || seen_wireframe)) {
+        *error = std::string("--outline and ") + (seen_surface ? "--surface" : "--wireframe") + " together";
+        return false;
+    }
     bool has_image = !o->image.empty();
     if (o->has_range && !has_image) {
         *error = "--range needs --image";
@@ -184,8 +193,10 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         *error = "--mask-out and -o name the same file";
         return false;
     }
-    // With a picture the cloud inside is seen through the wireframe.
-    o->view.surface = seen_wireframe || (has_image && !seen_surface) ? 0 : 1;
+    // With a picture the cloud inside is seen whole through the outline.
+    o->view.surface = seen_wireframe ? 0 : 1;
+    o->view.outline = seen_outline || (has_image && !seen_surface && !seen_wireframe) ? 1 : 0;
+    if (seen_outline) outline_asked = 1;  // E is bound, as in the viewer
     if (!given.count("-o")) {
         *error = "no output file: give -o FILE (or -o - for standard output)";
         return false;

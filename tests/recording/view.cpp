@@ -19,6 +19,7 @@ void apply(const View& v)
     tree = 0;
     axis = 0;
     gammacorr = 0;
+    outline = 0;
     view_start();
     goto_view(v);
     st.calls.clear();
@@ -43,7 +44,8 @@ bool parse_view(const std::string& text, View* v)
         }
         int* field = key == "surface" ? &v->surface : key == "prism" ? &v->prism
                    : key == "tree" ? &v->tree : key == "axis" ? &v->axis
-                   : key == "gammacorr" ? &v->gammacorr : key == "ith" ? &v->ith
+                   : key == "gammacorr" ? &v->gammacorr : key == "outline" ? &v->outline
+                   : key == "ith" ? &v->ith
                    : key == "iph" ? &v->iph : nullptr;
         if (!field) return false;
         bool flag = field != &v->ith && field != &v->iph;
@@ -61,6 +63,7 @@ std::string to_string(const View& v)
     o << "surface=" << v.surface << " prism=" << v.prism << " tree=" << v.tree
       << " axis=" << v.axis << " gammacorr=" << v.gammacorr << " ith=" << v.ith
       << " iph=" << v.iph;
+    if (v.outline) o << " outline=1";
     return o.str();
 }
 
