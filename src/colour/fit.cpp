@@ -71,8 +71,12 @@ HsvRange fit_range(const uint32_t* rgb, size_t n, const HsvTolerance& tol)
     } else {
         r.h1 = h1 - tol.h;
         r.h2 = h2 + tol.h;
+        bool wraps = after != 0 || r.h1 < 0.0 || r.h2 >= 360.0;
         if (r.h1 < 0.0) r.h1 += 360.0;
         if (r.h2 >= 360.0) r.h2 -= 360.0;  // past red: the band now wraps, and holds red
+        // The arc is a sum of rounded hues: a band widened to a hair under
+        // 360 degrees can meet itself, and then holds every hue.
+        if (wraps && r.h1 <= r.h2) r.h1 = 0, r.h2 = 360;
     }
     r.s1 = std::max(0.0, s1 - tol.s), r.s2 = std::min(100.0, s2 + tol.s);
     r.v1 = std::max(0.0, v1 - tol.v), r.v2 = std::min(100.0, v2 + tol.v);
