@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <GL/glut.h>
@@ -11,17 +12,40 @@
 #include "app/state.h"
 #include "colour/colour_text.h"
 #include "image/open_image.h"
+#include "image/range_out.h"
 #include "scene/frame.h"
+#include "scene/range_shape.h"
 
 int main(int argc, char** argv)
 {
     std::string error;
     ViewerOptions o;
-    if (!take_options(&argc, argv, &o, &error) ||
-        (!o.image.empty() && !open_image(o.image, o.has_range ? &o.range : nullptr, nullptr, nullptr, &error))) {
+    if (!take_options(&argc, argv, &o, &error)) {
         fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
         exit(2);
     }
+    if (!o.image.empty()) {
+        // The mask and the preview are written as the picture is read, and
+        // done before any window opens.
+        std::unique_ptr<RangeOut> out;
+        ImageInfo info;
+        ImageRow row;
+        if (!o.mask_out.empty() || !o.preview_out.empty()) {
+            out.reset(new RangeOut(o.range, o.mask_out, o.preview_out));
+            row = [&](const uint8_t* rgba, int width) { out->row(rgba, width, info.height); };
+        }
+        if (!open_image(o.image, o.has_range ? &o.range : nullptr, row, &info, &error)) {
+            fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
+            out.reset();
+            exit(2);
+        }
+        if (out && !out->finish(&error)) {
+            fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
+            exit(1);
+        }
+    }
+    range_shown = o.has_range;
+    if (o.has_range) range_shape = o.range;
     view_start();
     if (!o.image.empty()) outline = 1;  // the cloud inside is seen whole through the outline
     print_help();

@@ -26,6 +26,17 @@ static const char* value_of(const char* name, int* i, int argc, char** argv, boo
     return argv[++*i];
 }
 
+// A file to write: not empty, and not standard output.
+static bool file_name(const char* option, const char* value, std::string* out, std::string* error)
+{
+    if (value[0] == '\0' || strcmp(value, "-") == 0) {
+        *error = std::string(option) + ": give a file name";
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
 bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
 {
     int out = 1;
@@ -43,6 +54,10 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
                 return false;
             }
             o->has_range = true;
+        } else if (const char* mask = value_of("--mask-out", &i, *argc, argv, &missing)) {
+            if (!file_name("--mask-out", mask, &o->mask_out, error)) return false;
+        } else if (const char* preview = value_of("--preview-out", &i, *argc, argv, &missing)) {
+            if (!file_name("--preview-out", preview, &o->preview_out, error)) return false;
         } else if (strcmp(a, "--outline") == 0) {
             outline = 1;  // and E is bound, to come back to it after W or S
             outline_asked = 1;
@@ -62,8 +77,20 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
     }
     argv[out] = nullptr;
     *argc = out;
-    if (o->has_range && o->image.empty()) {
-        *error = "--range needs an image";
+    // Without a picture a range only shows its shape.
+    for (const std::string* path : {&o->mask_out, &o->preview_out}) {
+        std::string name = path == &o->mask_out ? "--mask-out" : "--preview-out";
+        if (!path->empty() && (o->image.empty() || !o->has_range)) {
+            *error = name + " needs an image and --range";
+            return false;
+        }
+        if (!path->empty() && *path == o->image) {
+            *error = name + " names the picture";
+            return false;
+        }
+    }
+    if (!o->mask_out.empty() && o->mask_out == o->preview_out) {
+        *error = "--mask-out and --preview-out name the same file";
         return false;
     }
     return true;

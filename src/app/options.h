@@ -1,7 +1,9 @@
 // The viewer's own command line, taken out of the argument vector before the
 // toolkit reads its own:
 //   --mark COLOUR, --mark=COLOUR   mark a colour (repeatable)
-//   --range H1-H2,S1-S2,V1-V2       dim the picture's colours outside it
+//   --range H1-H2,S1-S2,V1-V2       show the range's shape; dim the picture's colours outside it
+//   --mask-out FILE                 with an image and --range: write its binary mask (grey PNG)
+//   --preview-out FILE              with an image and --range: write it dimmed outside the range
 //   --outline                       start with the solid as its outline (E)
 //   IMAGE                           a PNG or JPEG whose colours to show
 #pragma once
@@ -14,6 +16,7 @@ struct ViewerOptions {
     std::string image;  // "" for none
     bool has_range = false;
     HsvRange range;
+    std::string mask_out, preview_out;  // "" for none
 };
 
 // Removes the viewer's own arguments from argv, leaving the toolkit's. Returns

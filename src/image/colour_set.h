@@ -29,6 +29,14 @@ public:
     // The same, also counting the added pixels whose colour is in 'inside'.
     void add_row(const uint8_t* rgba, int width, const ColourSet& inside);
 
+    // For a set filled colour by colour (insert), from counts kept elsewhere:
+    // the pixels of its picture and those of them inside a range.
+    void set_pixels(uint64_t pixels, uint64_t inside)
+    {
+        pixels_ = pixels;
+        pixels_inside_ = inside;
+    }
+
     // Pixels added (alpha not 0), and those of them found in 'inside'.
     uint64_t pixels() const { return pixels_; }
     uint64_t pixels_inside() const { return pixels_inside_; }

@@ -1,6 +1,7 @@
 #include "image/open_image.h"
 
 #include "image/colour_set.h"
+#include "image/colour_tally.h"
 #include "scene/cloud.h"
 
 bool open_image(const std::string& path, const HsvRange* range, const ImageRow& row, ImageInfo* info_out,
@@ -8,31 +9,29 @@ bool open_image(const std::string& path, const HsvRange* range, const ImageRow& 
 {
     static ColourSet* colours = new ColourSet;
     static ColourSet* inside = new ColourSet;
+    static ColourTally* tally = new ColourTally;
     cloud_colours = nullptr;
     cloud_inside = nullptr;
-    colours->clear();
-    if (range) {
-        range_colours(*range, inside);
-        cloud_inside = inside;
-    }
+    tally->clear();
     ImageInfo own;
     ImageInfo& info = info_out ? *info_out : own;
     bool ok = read_image(
         path,
         [&](const uint8_t* rgba, int width) {
-            if (range)
-                colours->add_row(rgba, width, *inside);
-            else
-                colours->add_row(rgba, width);
+            tally->add_row(rgba, width);
             if (row) row(rgba, width);
         },
         &info, error);
-    if (!ok) {
-        cloud_inside = nullptr;
-        return false;
-    }
+    if (!ok) return false;
 
+    // The range is tested once a distinct colour, after the picture is in.
+    tally->finish();
+    colours->clear();
+    for (size_t i = 0; i < tally->size(); i++) colours->insert(tally->rgb()[i]);
+    uint64_t in = range ? tally->pixels_in(*range, inside) : 0;
+    colours->set_pixels(tally->pixels(), in);
     cloud_colours = colours;
+    cloud_inside = range ? inside : nullptr;
     describe_cloud(path == "-" ? "standard input" : path.substr(path.rfind('/') + 1), info.width, info.height,
                    range);
     return true;

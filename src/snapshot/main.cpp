@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "image/colour_set.h"
 #include "image/open_image.h"
-#include "scene/cloud.h"
+#include "image/png_file.h"
+#include "image/range_out.h"
+#include "scene/range_shape.h"
 #include "snapshot/options.h"
-#include "snapshot/png_file.h"
 #include "snapshot/snapshot.h"
 
 int main(int argc, char** argv)
@@ -34,29 +35,20 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // The picture's colours, and the picture itself with the pixels outside
-    // the range dimmed, written as it is read.
-    PngStream mask;
-    bool mask_ok = true;
-    std::string mask_error;
+    // The picture's colours; its mask and preview are written as it is read.
+    std::unique_ptr<RangeOut> out;
+    if (!o.mask_out.empty() || !o.preview_out.empty()) out.reset(new RangeOut(o.range, o.mask_out, o.preview_out));
     if (!o.image.empty()) {
         ImageInfo info;
-        std::vector<uint8_t> dimmed;
         ImageRow row;
-        if (!o.mask_out.empty())
-            row = [&](const uint8_t* rgba, int width) {
-                if (dimmed.empty()) {
-                    dimmed.resize(size_t(width) * 4);
-                    mask_ok = mask.open(o.mask_out, info.width, info.height, &mask_error);
-                }
-                dim_outside(rgba, dimmed.data(), width, *cloud_inside);
-                if (mask_ok) mask.row(dimmed.data());
-            };
+        if (out) row = [&](const uint8_t* rgba, int width) { out->row(rgba, width, info.height); };
         if (!open_image(o.image, o.has_range ? &o.range : nullptr, row, &info, &error)) {
             fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
-            return 2;
+            return 2;  // the files begun go with 'out'
         }
     }
+    range_shown = o.has_range;
+    if (o.has_range) range_shape = o.range;
 
     prepare_snapshot();
     render_snapshot(o.view, o.text, o.press_x, o.press_y);
@@ -64,8 +56,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
         return 1;
     }
-    if (!o.mask_out.empty() && !(mask_ok && mask.finish(&mask_error))) {
-        fprintf(stderr, "hsv-snapshot: %s\n", mask_error.c_str());
+    if (out && !out->finish(&error)) {
+        fprintf(stderr, "hsv-snapshot: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -30,11 +30,14 @@ const char usage_text[] =
     "                  '-' reads standard input\n"
     "  --surface       surface, also with --image\n"
     "  --range H1-H2,S1-S2,V1-V2\n"
-    "                  with --image: dim the colours outside this range (hue in degrees,\n"
-    "                  may wrap as 340-20; saturation and value in percent) and give the\n"
-    "                  share of the picture's pixels inside it\n"
-    "  --mask-out FILE with --range: also write the picture with the pixels outside the\n"
-    "                  range dimmed, as a PNG\n"
+    "                  show this range's shape in the solid (hue in degrees, may wrap\n"
+    "                  as 340-20; saturation and value in percent); with --image also\n"
+    "                  dim the colours outside it and give the share of the pixels inside\n"
+    "  --mask-out FILE with --image and --range: also write the binary mask, a grey PNG\n"
+    "                  of the picture's size, 255 inside the range and 0 outside\n"
+    "  --preview-out FILE\n"
+    "                  with --image and --range: also write the picture with the pixels\n"
+    "                  outside the range dimmed, as a PNG\n"
     "  --no-text       leave out the overlay text (marks' labels and the read-out too)\n"
     "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
     "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
@@ -79,7 +82,7 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         }
         bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark" ||
                            arg == "--readout" || arg == "--image" || arg == "--range" ||
-                           arg == "--mask-out";
+                           arg == "--mask-out" || arg == "--preview-out";
         if (has_value && !takes_value) {
             *error = arg + " takes no value";
             return false;
@@ -138,12 +141,12 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
                 return false;
             }
             o->has_range = true;
-        } else if (arg == "--mask-out") {
+        } else if (arg == "--mask-out" || arg == "--preview-out") {
             if (value.empty() || value == "-") {
-                *error = "--mask-out: give a file name";
+                *error = arg + ": give a file name";
                 return false;
             }
-            o->mask_out = value;
+            (arg == "--mask-out" ? o->mask_out : o->preview_out) = value;
         } else if (arg == "--surface") {
             seen_surface = true;
         } else if (arg == "--prism") {
@@ -181,16 +184,20 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         return false;
     }
     bool has_image = !o->image.empty();
-    if (o->has_range && !has_image) {
-        *error = "--range needs --image";
-        return false;
+    for (const std::string* out : {&o->mask_out, &o->preview_out}) {
+        const char* name = out == &o->mask_out ? "--mask-out" : "--preview-out";
+        if (out->empty()) continue;
+        if (!o->has_range || !has_image) {
+            *error = std::string(name) + " needs --image and --range";
+            return false;
+        }
+        if (*out == o->output || *out == o->image) {
+            *error = std::string(name) + (*out == o->output ? " and -o name the same file" : " names the picture");
+            return false;
+        }
     }
-    if (!o->mask_out.empty() && !o->has_range) {
-        *error = "--mask-out needs --image and --range";
-        return false;
-    }
-    if (!o->mask_out.empty() && o->mask_out == o->output) {
-        *error = "--mask-out and -o name the same file";
+    if (!o->mask_out.empty() && o->mask_out == o->preview_out) {
+        *error = "--mask-out and --preview-out name the same file";
         return false;
     }
     // With a picture the cloud inside is seen whole through the outline.

@@ -17,6 +17,7 @@ struct Options {
     bool has_range = false;   // --range
     HsvRange range;
     std::string mask_out;     // --mask-out: "" none
+    std::string preview_out;  // --preview-out: "" none
     std::string output;       // "-" is standard output
     bool help = false, version = false;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/goto_view.h"
-#include "snapshot/png_file.h"
+#include "image/png_file.h"
 
 // Readies the memory the frame draws into, ahead of a single render.
 void prepare_snapshot();

@@ -596,7 +596,8 @@ TEST(ViewerOptions, BadMarkOrPictureExitsWithStatusTwo)
     mkdir(dir.c_str(), 0755);
     const std::vector<std::vector<std::string>> cases = {
         {"--mark", "nope"}, {"--mark", "rgb(256, 0, 0)"}, {"--mark", "hsv(10, 50, 50)"}, {"--mark", ""},
-        {dir + "/missing.png"}, {dir}, {photo_file(), "--range", "1-2"}, {"--range", "0-10,0-100,0-100"},
+        {dir + "/missing.png"}, {dir}, {photo_file(), "--range", "1-2"},
+        {"--range", "0-10,0-100,0-100", "--mask-out", dir + "/m.png"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv{kViewer};

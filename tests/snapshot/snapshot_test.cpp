@@ -381,11 +381,16 @@ TEST_F(SnapshotImage, BadPicturesAndOptionsExitTwoAndWriteNothing)
         {masked(file("half.png", truncated)), "half.png: truncated"},
         {masked(file("bomb.png", bomb)), "bomb.png: 65535 x 65535 pixels is more than the limit"},
         {masked(file("cut.jpg", cut_jpeg)), "cut.jpg: truncated"},
-        {{"--range", "0-10,0-100,0-100"}, "--range needs --image"},
+        {{"--range", "0-10,0-100,0-100", "--mask-out", "m.png"}, "--mask-out needs --image and --range"},
         {{"--image", good, "--range", "0-400,0-100,0-100"}, "--range: '0-400,0-100,0-100' is not a range"},
         {{"--image", good, "--mask-out", "m.png"}, "--mask-out needs --image and --range"},
+        {{"--image", good, "--preview-out", "m.png"}, "--preview-out needs --image and --range"},
         {{"--image", good, "--surface", "--wireframe"}, "--surface and --wireframe together"},
         {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", "-"}, "--mask-out: give a file name"},
+        {{"--image", good, "--range", "0-10,0-100,0-100", "--preview-out", ""}, "--preview-out: give a file name"},
+        {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", "m.png", "--preview-out", "m.png"},
+         "--mask-out and --preview-out name the same file"},
+        {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", good}, "--mask-out names the picture"},
     };
     for (const BadLine& c : cases) {
         std::vector<std::string> args = c.args;
@@ -401,25 +406,39 @@ TEST_F(SnapshotImage, BadPicturesAndOptionsExitTwoAndWriteNothing)
     }
 }
 
-// The mask is the picture with what lies outside the range dimmed toward the
-// background's grey, what lies inside as it is; the overlay gives the share.
-TEST_F(SnapshotImage, MaskDimsWhatTheRangeLeavesOut)
+// The mask is what cv2.inRange gives: one grey channel, 255 inside the range
+// and 0 outside. The preview is the picture with what lies outside the range
+// dimmed toward the background's grey, what lies inside as it is. Both are
+// written in the one run, beside the view.
+TEST_F(SnapshotImage, MaskAndPreviewOfWhatTheRangeHolds)
 {
     std::string path = picture_file();
-    Result r = run({"--image", path, "--range", "340-50,50-100,50-100", "--mask-out", "m.png", "-o", "a.png"});
+    Result r = run({"--image", path, "--range", "340-50,50-100,50-100", "--mask-out", "m.png", "--preview-out",
+                    "p.png", "-o", "a.png"});
     ASSERT_EQ(r.status, 0) << r.err;
-    PngData mask, original;
+    std::vector<uint8_t> mask_file = slurp_bytes(dir_ + "/m.png");
+    ASSERT_GT(mask_file.size(), 26u);
+    EXPECT_EQ(mask_file[24], 8) << "8 bits a sample";
+    EXPECT_EQ(mask_file[25], 0) << "one grey channel";
+    PngData mask, preview, original;
     std::string why;
     ASSERT_TRUE(read_png(dir_ + "/m.png", &mask, &why)) << why;
+    ASSERT_TRUE(read_png(dir_ + "/p.png", &preview, &why)) << why;
     ASSERT_TRUE(read_png(path, &original, &why)) << why;
     ASSERT_EQ(mask.w, 64);
     ASSERT_EQ(mask.h, 16);
-    for (int x = 0; x < 64; x++) {
-        const uint8_t* m = &mask.rgba[size_t(x) * 4];
-        const uint8_t* o = &original.rgba[size_t(x) * 4];
-        bool blue = x * 3 / 64 == 2;
-        for (int c = 0; c < 3; c++) EXPECT_EQ(m[c], blue ? 80 + (o[c] - 80) / 4 : o[c]) << x;
-    }
+    ASSERT_EQ(preview.w, 64);
+    ASSERT_EQ(preview.h, 16);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 64; x++) {
+            size_t i = (size_t(y) * 64 + x) * 4;
+            const uint8_t* m = &mask.rgba[i];
+            const uint8_t* p = &preview.rgba[i];
+            const uint8_t* o = &original.rgba[i];
+            bool blue = x * 3 / 64 == 2;  // red (355 degrees) and orange (34) are in the range
+            ASSERT_EQ(m[0], blue ? 0 : 255) << x << "," << y;
+            for (int c = 0; c < 3; c++) EXPECT_EQ(p[c], blue ? 80 + (o[c] - 80) / 4 : o[c]) << x;
+        }
     // The same view with the picture and without: the cloud is drawn, in
     // wireframe by default, and --surface brings the surfaces back.
     PngData cloud = picture({"--image", path}), wire = picture({"--wireframe"});
@@ -427,6 +446,8 @@ TEST_F(SnapshotImage, MaskDimsWhatTheRangeLeavesOut)
     EXPECT_NE(cloud.rgba, wire.rgba);
     EXPECT_NE(differing_box(cloud, wire)[2], -1);
     EXPECT_LT(differing_box(surface, plain)[1], 170) << "only the overlay lines should differ";
+    // A range without a picture shows its shape in the solid.
+    EXPECT_NE(differing_box(picture({"--range", "340-50,50-100,50-100", "--no-text"}), picture({"--no-text"}))[2], -1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "snapshot/png_file.h"
+#include "image/png_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,7 +89,7 @@ std::string folder_of(const std::string& path)
 // null with *error on failure.
 static FILE* open_temp(const std::string& path, std::string* tmp, std::string* error)
 {
-    *tmp = folder_of(path) + "/.hsv-snapshot-XXXXXX";
+    *tmp = folder_of(path) + "/.hsv-XXXXXX";
     int fd = mkstemp(&(*tmp)[0]);
     if (fd < 0) {
         *error = "cannot write " + path + ": " + strerror(errno);
@@ -169,7 +169,7 @@ PngStream::~PngStream()
     }
 }
 
-bool PngStream::open(const std::string& path, int width, int height, std::string* error)
+bool PngStream::open(const std::string& path, int width, int height, std::string* error, bool grey)
 {
     s_.reset(new State);
     s_->path = path;
@@ -189,20 +189,20 @@ bool PngStream::open(const std::string& path, int width, int height, std::string
     png_init_io(s_->png, s_->f);
     png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, kFilter);
     png_set_compression_level(s_->png, kLevel);
-    png_set_IHDR(s_->png, s_->info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(s_->png, s_->info, width, height, 8, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(s_->png, s_->info);
     return true;
 }
 
-void PngStream::row(const uint8_t* rgba)
+void PngStream::row(const uint8_t* pixels)
 {
     if (s_->failed) return;
     if (setjmp(png_jmpbuf(s_->png))) {
         s_->failed = true;
         return;
     }
-    png_write_row(s_->png, rgba);
+    png_write_row(s_->png, pixels);
 }
 
 static bool end_png(png_structp png, png_infop info)

@@ -22,15 +22,15 @@ bool write_png(const std::string& path, const Picture& pic, bool alpha, std::str
 // Encodes the picture into an open stream; false with *error on failure.
 bool encode_png(FILE* f, const Picture& pic, bool alpha, std::string* error);
 
-// A PNG of 8-bit RGBA written row by row as the rows come, into a temporary
-// file beside the path that finish() renames into place; a stream dropped
-// before finish() leaves nothing behind.
+// A PNG of 8-bit RGBA, or of one grey channel, written row by row as the
+// rows come, into a temporary file beside the path that finish() renames into
+// place; a stream dropped before finish() leaves nothing behind.
 class PngStream {
 public:
     PngStream();
     ~PngStream();
-    bool open(const std::string& path, int width, int height, std::string* error);
-    void row(const uint8_t* rgba);  // width pixels; errors are reported by finish()
+    bool open(const std::string& path, int width, int height, std::string* error, bool grey = false);
+    void row(const uint8_t* pixels);  // width pixels of 4 or 1 bytes; errors are reported by finish()
     bool finish(std::string* error);
 
 private:

@@ -1,0 +1,140 @@
+// hsv-range: a colour threshold checked without a display. The share of a
+// picture's pixels in a range (and its binary mask), the range as OpenCV's
+// inRange bounds, and a range fitted to pixels picked on a picture.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colour/colour_text.h"
+#include "colour/fit.h"
+#include "colour/opencv.h"
+#include "image/colour_tally.h"
+#include "image/image_file.h"
+#include "image/range_out.h"
+#include "range/options.h"
+
+namespace {
+
+int fail(int status, const std::string& message)
+{
+    fprintf(stderr, "hsv-range: %s\n", printable(message).c_str());
+    return status;
+}
+
+// Everything printed goes out at the end, so that a failure prints nothing.
+int print(const std::string& text)
+{
+    fputs(text.c_str(), stdout);
+    if (fflush(stdout) != 0 || ferror(stdout)) return fail(1, "cannot write to standard output");
+    return 0;
+}
+
+std::string share(const ColourTally& tally, const HsvRange& r)
+{
+    uint64_t in = tally.pixels_in(r, nullptr), all = tally.pixels();
+    char line[100];
+    snprintf(line, sizeof line, "%llu of %llu pixels inside (%.1f%%)\n", (unsigned long long)in,
+             (unsigned long long)all, all ? 100.0 * double(in) / double(all) : 0.0);
+    return line;
+}
+
+int opencv(const RangeOptions& o)
+{
+    Bounds8 box[2];
+    int n = opencv_bounds(o.range, box);
+    std::string out;
+    for (int i = 0; i < n; i++) {
+        char line[80];
+        snprintf(line, sizeof line, "%d %d %d %d %d %d\n", box[i].lo[0], box[i].lo[1], box[i].lo[2], box[i].hi[0],
+                 box[i].hi[1], box[i].hi[2]);
+        out += line;
+    }
+    return print(out);
+}
+
+int share_of_picture(const RangeOptions& o)
+{
+    ColourTally tally;
+    tally.clear();
+    std::unique_ptr<RangeOut> out;
+    if (!o.mask_out.empty()) out.reset(new RangeOut(o.range, o.mask_out, ""));
+    ImageInfo info;
+    std::string error;
+    bool ok = read_image(
+        o.picture,
+        [&](const uint8_t* rgba, int width) {
+            tally.add_row(rgba, width);
+            if (out) out->row(rgba, width, info.height);
+        },
+        &info, &error);
+    if (!ok) return fail(2, error);  // the mask's temporary file goes with 'out'
+    if (out && !out->finish(&error)) return fail(1, error);
+    tally.finish();
+    return print(share(tally, o.range));
+}
+
+int fit(const RangeOptions& o)
+{
+    ColourTally tally;
+    tally.clear();
+    std::vector<uint32_t> picked;
+    int y = 0;
+    ImageInfo info;
+    std::string error;
+    bool ok = read_image(
+        o.picture,
+        [&](const uint8_t* rgba, int width) {
+            tally.add_row(rgba, width);
+            for (const Pick& p : o.picks) {
+                long long dy = y - p.y, r2 = (long long)p.r * p.r;
+                if (dy * dy > r2) continue;
+                for (long long x = std::max(0LL, (long long)p.x - p.r); x <= p.x + (long long)p.r && x < width; x++) {
+                    long long dx = x - p.x;
+                    const uint8_t* q = rgba + 4 * x;
+                    if (dx * dx + dy * dy <= r2 && q[3] != 0)
+                        picked.push_back(uint32_t(q[0]) << 16 | q[1] << 8 | q[2]);
+                }
+            }
+            y++;
+        },
+        &info, &error);
+    if (!ok) return fail(2, error);
+    for (const Pick& p : o.picks)
+        if (p.x >= info.width || p.y >= info.height)
+            return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
+                               std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
+    if (picked.empty()) return fail(2, "the picked pixels are all fully transparent: no colour to fit");
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+
+    std::string text = range_text(fit_range(picked.data(), picked.size(), o.tolerance));
+    HsvRange r;
+    parse_range(text, &r, &error);  // the text is the range as a user reads it back
+    tally.finish();
+    return print(text + "\n" + share(tally, r));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    RangeOptions o;
+    std::string error;
+    if (!parse_range_options(std::vector<std::string>(argv + 1, argv + argc), &o, &error)) {
+        fprintf(stderr, "hsv-range: %s (see hsv-range --help)\n", error.c_str());
+        return 2;
+    }
+    if (o.help) return print(range_usage);
+    if (o.version) return print(std::string("hsv-range ") + HSV_VERSION + "\n");
+    switch (o.task) {
+    case RangeOptions::kOpenCv:
+        return opencv(o);
+    case RangeOptions::kFit:
+        return fit(o);
+    default:
+        return share_of_picture(o);
+    }
+}

@@ -1,0 +1,173 @@
+#include "range/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "colour/colour_text.h"
+
+const char range_usage[] =
+    "Usage: hsv-range RANGE PICTURE [--mask-out MASK.png]\n"
+    "       hsv-range --opencv RANGE\n"
+    "       hsv-range --fit PICTURE X,Y[,R] ... [--tolerance H,S,V]\n"
+    "Checks a colour threshold without a display.\n"
+    "\n"
+    "  RANGE PICTURE       print 'N of M pixels inside (P%)': the PNG or JPEG's pixels\n"
+    "                      whose colour lies in RANGE, of those not fully transparent\n"
+    "  --mask-out FILE     also write the binary mask: a grey PNG of the picture's size,\n"
+    "                      255 inside the range, 0 outside (what cv2.inRange returns)\n"
+    "  --opencv RANGE      print the bounds of cv2.inRange on a picture converted with\n"
+    "                      cv2.COLOR_BGR2HSV: one line 'H1 S1 V1 H2 S2 V2' per call\n"
+    "                      (two where the hue band wraps through 0)\n"
+    "  --fit PICTURE X,Y[,R] ...\n"
+    "                      print the smallest range holding the colours of the pixels\n"
+    "                      within distance R (default 0: the pixel itself) of each X,Y,\n"
+    "                      widened by the tolerance, then its share of the picture\n"
+    "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent\n"
+    "                      (default 5,5,5; 0,0,0 gives the smallest range)\n"
+    "  -h, --help          this text\n"
+    "  --version           name and version\n"
+    "\n"
+    "RANGE is H1-H2,S1-S2,V1-V2: hue in degrees 0-360, which may wrap as 340-20, and\n"
+    "saturation and value in percent 0-100, ends included. PICTURE '-' is standard input.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be written, 2 bad command line or picture.\n";
+
+// A whole number 0..INT_MAX.
+static bool whole(const std::string& t, int* out)
+{
+    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+    *out = int(strtol(t.c_str(), nullptr, 10));
+    return true;
+}
+
+static bool parse_pick(const std::string& text, Pick* p)
+{
+    std::string parts[3];
+    int n = 0;
+    for (char ch : text) {
+        if (ch == ' ') continue;
+        if (ch == ',') {
+            if (++n == 3) return false;
+        } else {
+            parts[n] += ch;
+        }
+    }
+    p->r = 0;
+    return n >= 1 && whole(parts[0], &p->x) && whole(parts[1], &p->y) && (n == 1 || whole(parts[2], &p->r));
+}
+
+bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, std::string* error)
+{
+    std::vector<std::string> plain;  // the arguments that are not options
+    bool opencv = false, fit = false, tolerance = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        std::string arg = args[i], value;
+        bool has_value = false;
+        size_t eq = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            has_value = true;
+        }
+        bool takes_value = arg == "--tolerance" || arg == "--mask-out";
+        if (has_value && !takes_value) {
+            *error = arg + " takes no value";
+            return false;
+        }
+        if (takes_value && !has_value) {
+            if (i + 1 == args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (arg == "-h" || arg == "--help") {
+            o->help = true;
+            return true;
+        } else if (arg == "--version") {
+            o->version = true;
+            return true;
+        } else if (arg == "--opencv" || arg == "--fit") {
+            if (opencv || fit) {
+                *error = opencv == (arg == "--opencv") && fit == (arg == "--fit") ? arg + " given twice"
+                                                                                  : "--opencv and --fit together";
+                return false;
+            }
+            (arg == "--opencv" ? opencv : fit) = true;
+        } else if (arg == "--tolerance") {
+            if (tolerance) {
+                *error = "--tolerance given twice";
+                return false;
+            }
+            tolerance = true;
+            if (!parse_tolerance(value, &o->tolerance, error)) {
+                *error = "--tolerance: " + *error;
+                return false;
+            }
+        } else if (arg == "--mask-out") {
+            if (!o->mask_out.empty()) {
+                *error = "--mask-out given twice";
+                return false;
+            }
+            if (value.empty() || value == "-") {
+                *error = "--mask-out: give a file name";
+                return false;
+            }
+            o->mask_out = value;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            *error = "unknown option '" + printable(arg) + "'";
+            return false;
+        } else {
+            plain.push_back(args[i]);
+        }
+    }
+
+    if (opencv) {
+        o->task = RangeOptions::kOpenCv;
+        if (plain.size() != 1) {
+            *error = plain.empty() ? "--opencv needs a range" : "--opencv takes one range, no picture";
+            return false;
+        }
+    } else if (fit) {
+        o->task = RangeOptions::kFit;
+        if (plain.size() < 2) {
+            *error = plain.empty() ? "--fit needs a picture and at least one X,Y" : "--fit needs at least one X,Y";
+            return false;
+        }
+    } else if (plain.size() != 2) {
+        *error = plain.empty() ? "give a range and a picture, --opencv RANGE or --fit PICTURE X,Y"
+                 : plain.size() == 1 ? "give a picture after the range"
+                                     : "unexpected argument '" + printable(plain[2]) + "'";
+        return false;
+    }
+    if (tolerance && !fit) {
+        *error = "--tolerance goes with --fit";
+        return false;
+    }
+    if (!o->mask_out.empty() && o->task != RangeOptions::kShare) {
+        *error = "--mask-out goes with RANGE PICTURE";
+        return false;
+    }
+
+    if (o->task != RangeOptions::kFit && !parse_range(plain[0], &o->range, error)) return false;
+    if (o->task == RangeOptions::kOpenCv) return true;
+    o->picture = plain[o->task == RangeOptions::kFit ? 0 : 1];
+    if (o->picture.empty()) {
+        *error = "the picture's file name is empty";
+        return false;
+    }
+    if (!o->mask_out.empty() && o->mask_out == o->picture) {
+        *error = "--mask-out names the picture itself";
+        return false;
+    }
+    for (size_t i = 1; o->task == RangeOptions::kFit && i < plain.size(); i++) {
+        Pick p;
+        if (!parse_pick(plain[i], &p)) {
+            *error = "'" + printable(plain[i]) + "' is not a pick: give X,Y or X,Y,R in whole pixels";
+            return false;
+        }
+        o->picks.push_back(p);
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// hsv-range's command line: a range as OpenCV's bounds, a range fitted to
+// pixels picked on a picture, or the share of a picture's pixels in a range.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "colour/fit.h"
+#include "colour/range.h"
+
+struct Pick {
+    int x, y, r;  // pixel (x, y) and the pixels within distance r of it
+};
+
+struct RangeOptions {
+    enum Task { kShare, kOpenCv, kFit } task = kShare;
+    HsvRange range{};                  // kShare, kOpenCv
+    std::string picture;               // kShare, kFit; "-" standard input
+    std::vector<Pick> picks;           // kFit
+    HsvTolerance tolerance{5, 5, 5};   // kFit
+    std::string mask_out;              // kShare: "" none
+    bool help = false, version = false;
+};
+
+// Reads the arguments (without the program name). On a bad command line
+// returns false with a one-line reason in *error.
+bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, std::string* error);
+
+extern const char range_usage[];
