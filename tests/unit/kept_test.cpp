@@ -1,0 +1,176 @@
+// The kept solid: a frame that lays the kept copy of the solid's pixels and
+// depths gives exactly the picture of a whole frame, in every mode and
+// after every change that keeps the view.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <GL/glut.h>
+
+#include "app/keys.h"
+#include "app/mouse.h"
+#include "app/state.h"
+#include "image/colour_set.h"
+#include "recording/canvas.h"
+#include "recording/view.h"
+#include "scene/cloud.h"
+#include "scene/frame.h"
+#include "scene/kept.h"
+#include "scene/marks.h"
+#include "scene/range_shape.h"
+#include "scene/readout.h"
+
+namespace {
+
+using Picture = std::vector<uint8_t>;
+
+Picture picture()
+{
+    const uint8_t* p = &canvas_rgba[0][0][0];
+    return Picture(p, p + sizeof canvas_rgba);
+}
+
+// Where two pictures differ: the count and the first pixel, or "".
+std::string differences(const Picture& a, const Picture& b)
+{
+    long n = 0, first = -1;
+    for (size_t i = 0; i < a.size(); i += 4)
+        if (memcmp(&a[i], &b[i], 4) != 0 && n++ == 0) first = (long)i / 4;
+    if (n == 0) return "";
+    return std::to_string(n) + " pixels differ, the first at (" + std::to_string(first % 800) + ", " +
+           std::to_string(first / 800) + ")";
+}
+
+// The frame drawn whole, then with the kept copy; both must be the same.
+// Returns the whole one.
+Picture whole_and_kept(const char* what, bool expect_laid)
+{
+    solid_kept = false;
+    display();
+    Picture whole = picture();
+    solid_kept = true;
+    EXPECT_EQ(kept_matches(), expect_laid) << what;
+    display();
+    EXPECT_EQ(differences(whole, picture()), "") << what;
+    solid_kept = false;
+    return whole;
+}
+
+class KeptSolid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        canvas::reset();
+        canvas::st.record = false;
+        outline_asked = 1;  // E is bound without a picture
+        for (int r = 0; r < 256; r += 17)
+            for (int g = 0; g < 256; g += 17)
+                for (int b = 0; b < 256; b += 17) {
+                    uint32_t c = uint32_t(r) << 16 | g << 8 | b;
+                    colours_.insert(c);
+                    if (g > b) inside_.insert(c);
+                }
+    }
+    void TearDown() override
+    {
+        solid_kept = false;
+        outline_asked = 0;
+        range_shown = false;
+        cloud_colours = nullptr;
+        cloud_inside = nullptr;
+        while (nmarks > 0) remove_mark(0);
+        readout_shown = 0;
+    }
+    ColourSet colours_, inside_;
+};
+
+// Each view is drawn (and recorded) once, then changed step by step without
+// a change of view: a range, a picture's cloud, the range dimming it,
+// marks, the axes (drawn around the solid, not part of it), a read-out; a
+// turn then changes the view, and the frame records anew.
+TEST_F(KeptSolid, LaidFrameEqualsTheWholeFrame)
+{
+    const char* const modes[] = {"surface=1", "surface=0", "outline=1"};
+    const char* const shapes[] = {"prism=0 tree=0", "prism=1 tree=0", "tree=1 prism=1"};
+    int n = 0;
+    for (const char* mode : modes)
+        for (const char* shape : shapes)
+            for (int gamma = 0; gamma < 2; gamma++)
+                for (int axes = 0; axes < 2; axes++, n++) {
+                    std::string text = std::string(mode) + " " + shape + " gammacorr=" + std::to_string(gamma) +
+                                       " axis=" + std::to_string(axes) + " ith=" +
+                                       std::to_string(40 + 13 * n % 120) + " iph=" + std::to_string(37 * n % 360);
+                    SCOPED_TRACE(text);
+                    canvas::View v;
+                    ASSERT_TRUE(canvas::parse_view(text, &v));
+                    range_shown = false;
+                    cloud_colours = nullptr;
+                    cloud_inside = nullptr;
+                    while (nmarks > 0) remove_mark(0);
+
+                    solid_kept = true;
+                    canvas::render(v);  // records
+                    Picture recorded = picture();
+                    solid_kept = false;
+                    display();
+                    EXPECT_EQ(differences(recorded, picture()), "") << "the recording frame";
+
+                    range_shown = true;
+                    range_shape = HsvRange{340.0, 20.0, 50.0, 100.0, 25.0, 100.0};
+                    whole_and_kept("range", true);
+                    cloud_colours = &colours_;
+                    whole_and_kept("cloud", true);
+                    cloud_inside = &inside_;
+                    range_shape = HsvRange{90.0, 200.0, 10.0, 60.0, 30.0, 90.0};
+                    whole_and_kept("cloud dimmed by a new range", true);
+                    std::string error;
+                    ASSERT_TRUE(add_mark("orange", &error));
+                    ASSERT_TRUE(add_mark("hsv(200, 30%, 60%)", &error));
+                    whole_and_kept("marks", true);
+                    keyboard('a', 0, 0);
+                    whole_and_kept("axes toggled", true);
+                    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 500, 330);
+                    mouse(GLUT_LEFT_BUTTON, GLUT_UP, 500, 330);
+                    EXPECT_EQ(readout_shown, 1);
+                    whole_and_kept("read-out", true);
+                    specialkey(GLUT_KEY_LEFT, 0, 0);
+                    solid_kept = true;
+                    display();  // records the new view
+                    whole_and_kept("turned", true);
+                }
+}
+
+// A change of anything the solid depends on draws it whole again.
+TEST_F(KeptSolid, ANewViewIsNotLaidFromTheOldCopy)
+{
+    canvas::View v;
+    ASSERT_TRUE(canvas::parse_view("surface=0 ith=50 iph=10", &v));
+    solid_kept = true;
+    canvas::render(v);
+    const struct {
+        const char* what;
+        unsigned char key;
+        int special;
+    } changes[] = {{"turn", 0, GLUT_KEY_RIGHT}, {"tilt", 0, GLUT_KEY_UP}, {"surface", 's', 0},
+                   {"wireframe", 'w', 0},        {"outline", 'e', 0},        {"prism", 'p', 0},
+                   {"tree", 't', 0},             {"gamma", '1', 0}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (c.special)
+            specialkey(c.special, 0, 0);
+        else
+            keyboard(c.key, 0, 0);
+        EXPECT_FALSE(kept_matches());
+        Picture kept;
+        solid_kept = true;
+        display();
+        kept = picture();
+        EXPECT_TRUE(kept_matches());
+        solid_kept = false;
+        display();
+        EXPECT_EQ(differences(kept, picture()), "");
+    }
+}
+
+}  // namespace
