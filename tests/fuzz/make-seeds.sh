@@ -1,0 +1,59 @@
+#!/bin/sh
+# Writes the fuzz targets' seed inputs into DIR/<target>/: the pictures made
+# by the image tests' own encoder (fuzz-seeds, built beside the targets) and
+# texts of the forms each reader takes, good and bad.
+# Usage: tests/fuzz/make-seeds.sh BUILD_DIR DIR
+set -e
+build="$1"
+dir="$2"
+[ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
+rm -rf "$dir"
+mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance"
+"$build/fuzz-seeds" "$dir/fuzz-image"
+
+# One seed a line; printf's escapes allowed.
+seeds() {
+  n=0
+  while IFS= read -r line; do
+    n=$((n + 1))
+    printf "$line" > "$1/$n"
+  done
+}
+
+seeds "$dir/fuzz-colour" <<'TEXTS'
+#2158a6
+#F80
+  #2158A6 
+rgb(33, 88, 166)
+RGB( 0 ,255,0 )
+hsv(212.5, 80%%, 65%%)
+HSV( 360 , 100%% , 0%%)
+orange
+RebeccaPurple
+light blue
+rgb(1.5, 2, 3)
+hsv(10, 50, 50)
+rgb(1, 2, 3) x
+#12345g
+red\033[2J
+TEXTS
+
+seeds "$dir/fuzz-range" <<'TEXTS'
+340-20,50-100,25-100
+0-360,0-100,0-100
+ 10.5 - 20.25 , 0-100 ,\t50-60
+0-0,0-0,0-0
+360-0,100-100,100-100
+340-20,60-50,0-100
+1-2,3-4
+0.123456789-1,0-1,0-1
+TEXTS
+
+# Tolerance text, a line break, then picked colours as 3-byte RGB.
+seeds "$dir/fuzz-tolerance" <<'TEXTS'
+10,15,20\n\341\036\050\310\040\060
+0,0,0\n\000\000\000
+5.5, 10 ,0\n\377\000\000\000\377\000
+360,100,100\n\200\200\200
+12,20\n\001\002\003
+TEXTS
