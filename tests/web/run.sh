@@ -13,5 +13,9 @@ cmake --build build --target hsv hsv-canvas > /dev/null
 mkdir -p build-web/tests
 c++ -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Isrc -Ibuild-web/src/web tests/web/trig_check.cpp \
   src/canvas/gl.cpp src/canvas/toolkit.cpp build/libhsv.a build/libhsv-canvas.a -lm -o build-web/tests/trig-check
-exec timeout 900 /usr/bin/python3 tests/web/browser_test.py build-web/site build/hsv-snapshot \
-  build-web/tests/trig-check build-web/tests/out
+status=0
+timeout 900 /usr/bin/python3 tests/web/browser_test.py build-web/site build/hsv-snapshot \
+  build-web/tests/trig-check build-web/tests/out || status=1
+# The page's lock-down: its headers, text that stays text, the policy's refusals.
+timeout 300 /usr/bin/python3 tests/web/security_test.py build-web/site || status=1
+exit $status
