@@ -1,20 +1,23 @@
 #!/bin/sh
 # Installs the Debian packages the viewer needs to build, run and be tested.
 # Usage: scripts/setup.sh [run|test|web|package]   (default: test, which needs everything)
-# Does nothing when every package is already there.
+# Does nothing when every package is already there. apt-get's own output goes
+# to a log (HSV_SETUP_LOG, default /tmp/hsv-setup-UID.log), whose end is shown
+# when it fails.
 set -e
 what="${1:-test}"
 build="g++ cmake make freeglut3-dev libgl-dev libpng-dev libjpeg-dev pkg-config"
 runtime="libgl1-mesa-dri"
-tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils"
+tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils python3-opencv python3-numpy"
 web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"
 webtests="chromium chromium-driver python3-selenium"
 package="dpkg-dev file lintian desktop-file-utils appstream xdotool python3-pil"
+fuzz="clang-14 libfuzzer-14-dev libclang-rt-14-dev"
 case "$what" in
   run) want="$build $runtime" ;;
   web) want="$build $web" ;;
   package) want="$build $runtime $package" ;;
-  test) want="$build $runtime $tests $web $webtests $package" ;;
+  test) want="$build $runtime $tests $web $webtests $package $fuzz" ;;
   *) echo "usage: $0 [run|test|web|package]" >&2; exit 2 ;;
 esac
 
@@ -24,7 +27,6 @@ for p in $want; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=""
 elif command -v sudo >/dev/null 2>&1; then
@@ -34,6 +36,14 @@ else
   echo "Install them as root (apt-get install$missing), or run this again as root." >&2
   exit 1
 fi
+log="${HSV_SETUP_LOG:-/tmp/hsv-setup-$(id -u).log}"
+echo "Installing Debian packages:$missing"
+echo "  (apt-get's output: $log) ..."
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends $missing
+if ! { $sudo apt-get -o DPkg::Lock::Timeout=300 update \
+       && $sudo apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends $missing; } > "$log" 2>&1; then
+  echo "Installing the packages failed. The end of $log:" >&2
+  tail -n 20 "$log" | sed 's/^/  /' >&2
+  exit 1
+fi
+echo "Installed."
