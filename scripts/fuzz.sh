@@ -25,6 +25,10 @@ if ! { [ -f $b/CMakeCache.txt ] || CC=clang-14 CXX=clang++-14 cmake -S . -B $b -
 fi
 tests/fuzz/make-seeds.sh $b $b/seeds
 mkdir -p $b/logs
+# A machine where no more than 2 GiB can be had in one piece: a reader must
+# refuse a header that asks for more with its one line, not end the program.
+export ASAN_OPTIONS="max_allocation_size_mb=2048:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+limits="-rss_limit_mb=2560 -malloc_limit_mb=2560"
 
 failed=0
 printf '%-16s %10s %6s %6s %8s  %s\n' target runs cov ft corpus result
@@ -39,12 +43,12 @@ for t in $(cat $b/fuzz-targets.txt); do
   # Every input kept from an earlier finding, once each.
   regressions=tests/fuzz/regressions/$t
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-    if ! $b/$t -rss_limit_mb=2560 -malloc_limit_mb=4608 "$regressions"/* >> "$log" 2>&1; then
+    if ! $b/$t $limits "$regressions"/* >> "$log" 2>&1; then
       result="a kept regression input fails again"
     fi
   fi
 
-  options="-max_total_time=$seconds -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=4608 -print_final_stats=1"
+  options="-max_total_time=$seconds -timeout=10 $limits -print_final_stats=1"
   [ -f tests/fuzz/$name.dict ] && options="$options -dict=tests/fuzz/$name.dict"
   [ "$t" = fuzz-image ] && options="$options -max_len=16384"
   if [ "$result" = ok ] && ! nice -n 10 $b/$t $options -artifact_prefix="$crashes/" \

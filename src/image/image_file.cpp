@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -66,6 +67,20 @@ void png_read_file(png_structp png, png_bytep data, size_t n)
     png_error(png, ferror(r->f) ? strerror(errno) : "truncated");
 }
 
+// A header may ask for gigabytes; where they cannot be had, the picture is
+// refused like any other bad one rather than ending the program.
+template <class T>
+T* png_buffer(png_structp png, size_t n, png_uint_32 width, png_uint_32 height)
+{
+    T* p = new (std::nothrow) T[n];
+    if (!p) {
+        char msg[100];
+        snprintf(msg, sizeof msg, "not enough memory to read %u x %u pixels", unsigned(width), unsigned(height));
+        png_error(png, msg);
+    }
+    return p;
+}
+
 bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason)
 {
     PngRead r(f);
@@ -104,7 +119,7 @@ bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason
 
     if (info) *info = ImageInfo{int(width), int(height), "PNG"};
     if (passes == 1) {
-        r.pixels.reset(new uint8_t[size_t(width) * 4]);
+        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * 4, width, height));
         for (png_uint_32 y = 0; y < height; y++) {
             png_read_row(r.png, r.pixels.get(), nullptr);
             row(r.pixels.get(), int(width));
@@ -113,8 +128,8 @@ bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason
         // Adam7 spreads every row over seven passes, so libpng's row API needs
         // the whole picture at once: 4 bytes a pixel, 48 MB for 12 megapixels,
         // 4 GiB at the limit.
-        r.pixels.reset(new uint8_t[size_t(width) * height * 4]);
-        r.rows.reset(new png_bytep[height]);
+        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * height * 4, width, height));
+        r.rows.reset(png_buffer<png_bytep>(r.png, height, width, height));
         for (png_uint_32 y = 0; y < height; y++) r.rows[y] = r.pixels.get() + size_t(y) * width * 4;
         png_read_image(r.png, r.rows.get());
         for (png_uint_32 y = 0; y < height; y++) row(r.rows[y], int(width));
