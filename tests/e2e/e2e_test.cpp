@@ -97,6 +97,7 @@ struct View {
     explicit View(const char* n) : name(n) {}
     const char* name;
     int surface = 1, prism = 0, tree = 0, axis = 0, gammacorr = 0;
+    int outline = 0;
     int ith = 75, iph = 0;
     std::vector<Anchor> anchors;
 
@@ -105,6 +106,7 @@ struct View {
     {
         std::vector<std::string> o;
         if (!surface) o.push_back("--wireframe");
+        if (outline) o.push_back("--outline");
         if (prism) o.push_back("--prism");
         if (tree) o.push_back("--tree");
         if (axis) o.push_back("--axes");
@@ -117,6 +119,7 @@ struct View {
         std::ostringstream o;
         o << "surface=" << surface << " prism=" << prism << " tree=" << tree << " axis=" << axis
           << " gammacorr=" << gammacorr << " ith=" << ith << " iph=" << iph;
+        if (outline) o << " outline=1";
         return o.str();
     }
     // The keys that lead from the start-up view to this one.
@@ -557,13 +560,14 @@ protected:
     }
 };
 
-// The viewer starts in wireframe with a picture; keys take it from there.
+// The viewer starts in the outline view with a picture; keys take it from
+// there (W or S leave it).
 TEST_P(ImageTest, WindowEqualsTheSnapshotWithTheSamePicture)
 {
     const Pictured& p = GetParam();
     View solid = p.view;
-    solid.surface = 1;  // the keys from the wireframe start, less the W
-    std::string keys = (p.view.surface ? "s " : "") + solid.keys();
+    solid.surface = 1;  // the keys from the outline start, less the W or S
+    std::string keys = (p.view.outline ? "" : p.view.surface ? "s " : "w ") + solid.keys();
     Image actual = initial_;
     if (keys.find_first_not_of(' ') != std::string::npos) {
         ASSERT_TRUE(type_and_settle(keys, &actual));
@@ -582,11 +586,64 @@ View wire(View v)
     return v;
 }
 
+View outlined(View v)
+{
+    v.outline = 1;
+    return v;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Clouds, ImageTest,
-    ::testing::Values(Pictured{wire(view("start")), {}, {}},
+    ::testing::Values(Pictured{outlined(view("start")), {}, {}},
+                      Pictured{wire(with("wire", {{"tree", 1}, {"ith", 60}})), {}, {}},
+                      Pictured{outlined(with("tree_prism", {{"tree", 1}, {"prism", 1}, {"ith", 120}, {"iph", 300}})),
+                               {"--range", "100-200,0-100,0-100"}, {}},
                       Pictured{with("prism", {{"prism", 1}, {"ith", 100}, {"iph", 40}}),
                                {"--range", "340-60,20-100,30-100", "--mark", "orange"}, {"--surface"}}));
+
+// --outline without a picture binds E: W leaves the outline and E comes back
+// to it, and the overlay names the key.
+class OutlineOptionTest : public ViewerTest {
+protected:
+    std::vector<std::string> args() const override { return {"--outline"}; }
+};
+
+TEST_F(OutlineOptionTest, StartsInTheOutlineAndEComesBackToIt)
+{
+    View v = with("outline_prism", {{"prism", 1}, {"ith", 100}, {"iph", 30}});
+    v.outline = 1;
+    Image expected, shown, back;
+    ASSERT_TRUE(expected_picture(outlined(view("start")), &expected));
+    EXPECT_TRUE(same_picture(initial_, expected));
+    ASSERT_TRUE(type_and_settle("p Up*25 Left*30", &shown));
+    ASSERT_TRUE(type_and_settle("w", &shown));
+    EXPECT_NE(shown, initial_);
+    ASSERT_TRUE(type_and_settle("e", &back));
+    ASSERT_TRUE(expected_picture(v, &expected));
+    EXPECT_TRUE(same_picture(back, expected));
+}
+
+// A range without a picture shows its shape in the solid, as hsv-snapshot
+// draws it, in every shape the keys lead to.
+class RangeShapeTest : public ViewerTest {
+protected:
+    std::vector<std::string> args() const override { return {"--range", "340-20,50-100,25-100"}; }
+};
+
+TEST_F(RangeShapeTest, WindowEqualsTheSnapshotWithTheSameRange)
+{
+    Image plain, expected, actual;
+    ASSERT_TRUE(expected_picture(view("start"), &plain));
+    EXPECT_NE(initial_, plain) << "the range drew nothing";
+    ASSERT_TRUE(expected_picture(view("start"), &expected, args()));
+    EXPECT_TRUE(same_picture(initial_, expected));
+    for (const View& v : {with("prism", {{"prism", 1}, {"ith", 120}, {"iph", 20}}),
+                          with("tree", {{"prism", 1}, {"tree", 1}, {"ith", 120}, {"iph", 20}})}) {
+        ASSERT_TRUE(type_and_settle(v.name == std::string("prism") ? "p Up*45 Left*20" : "t", &actual));
+        ASSERT_TRUE(expected_picture(v, &expected, args()));
+        EXPECT_TRUE(same_picture(actual, expected)) << v.state();
+    }
+}
 
 // A colour that is not one, or a picture that cannot be read, ends the viewer
 // before any window opens.
@@ -751,7 +808,8 @@ TEST_P(NoChangeTest, DrawsNoFrame)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, NoChangeTest,
-    ::testing::Values(NoChange{"unbound_x", "", "x"}, NoChange{"S_in_surface_mode", "", "S"},
+    ::testing::Values(NoChange{"unbound_x", "", "x"}, NoChange{"E_without_a_picture", "", "E"},
+                      NoChange{"S_in_surface_mode", "", "S"},
                       NoChange{"W_in_wireframe_mode", "w", "W"}, NoChange{"0_with_gamma_off", "", "0"},
                       NoChange{"1_with_gamma_on", "1", "1"}, NoChange{"Down_at_0", "Down*75", "Down"},
                       NoChange{"Up_at_180", "Up*105", "Up"}),
