@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place, and the Debian package made of exactly
-# that (`cpack`, see ./package): the two programs, their manual pages, the
+# that (`cpack`, see ./package): the three programs, their manual pages, the
 # desktop entry, the AppStream metadata, the icons, and the copyright and
 # changelog files Debian asks for. Included at the end of CMakeLists.txt.
 include(GNUInstallDirs)
@@ -21,13 +21,14 @@ execute_process(COMMAND date -u -R -d "${HSV_RELEASE_DATE} 12:00"
                 COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${_pkg}/hsv-viewer.1.in ${_out}/hsv-viewer.1 @ONLY)
 configure_file(${_pkg}/hsv-snapshot.1.in ${_out}/hsv-snapshot.1 @ONLY)
+configure_file(${_pkg}/hsv-range.1.in ${_out}/hsv-range.1 @ONLY)
 configure_file(${_pkg}/changelog.in ${_out}/changelog @ONLY)
 configure_file(${_pkg}/hsv-viewer.metainfo.xml.in ${_out}/${HSV_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 # Manual pages and the changelog are installed compressed, as Debian wants them.
 find_program(HSV_GZIP gzip REQUIRED)
 set(_gz)
-foreach(f hsv-viewer.1 hsv-snapshot.1 changelog)
+foreach(f hsv-viewer.1 hsv-snapshot.1 hsv-range.1 changelog)
   add_custom_command(OUTPUT ${_out}/${f}.gz
     COMMAND ${HSV_GZIP} -9nkf ${_out}/${f}
     DEPENDS ${_out}/${f} VERBATIM)
@@ -37,8 +38,8 @@ add_custom_target(hsv-install-files ALL DEPENDS ${_gz})
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS hsv-viewer hsv-snapshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${_out}/hsv-viewer.1.gz ${_out}/hsv-snapshot.1.gz
+install(TARGETS hsv-viewer hsv-snapshot hsv-range RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${_out}/hsv-viewer.1.gz ${_out}/hsv-snapshot.1.gz ${_out}/hsv-range.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_pkg}/hsv-viewer.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${_out}/${HSV_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
@@ -61,7 +62,10 @@ colour. The arrow keys turn and tilt it; single keys switch between surface
 and wireframe, hexcone and prism, the solid and a tree of six constant-hue
 leaves, show the axes and switch a gamma correction on and off.
 
-hsv-snapshot writes any view to a PNG picture without a display.")
+hsv-snapshot writes any view to a PNG picture without a display.
+hsv-range checks a colour threshold on a picture: the share of its pixels
+in a range and the binary mask, the range's bounds for OpenCV's inRange,
+and a range fitted to pixels picked on the picture.")
 set(CPACK_PACKAGE_CONTACT "${HSV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HSV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -4,7 +4,8 @@
 # fields and Depends, its exact file list, what lintian, desktop-file-validate
 # and appstreamcli say, and the desktop entry, metadata, icons and manual
 # pages it holds. Then runs the programs extracted from it (dpkg-deb -x):
-# hsv-snapshot writes a right PNG, hsv-viewer opens its window in a private
+# hsv-snapshot writes a right PNG, hsv-range counts its pixels and writes a
+# mask, hsv-viewer opens its window in a private
 # Xvfb and exits 0 on Esc. Last, it installs the package into a scratch dpkg
 # root and removes it, which must leave nothing behind.
 # Installs nothing on the system. Usage: tests/package/check.sh [PACKAGE.deb]
@@ -62,9 +63,9 @@ same "Depends names no build-only package" "" \
 # ---- exact file list, owners and modes
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./", "", $6); print $1, $2, $6 }' | LC_ALL=C sort > "$tmp/files"
 {
-  for f in hsv-snapshot hsv-viewer; do echo "-rwxr-xr-x root/root usr/bin/$f"; done
+  for f in hsv-range hsv-snapshot hsv-viewer; do echo "-rwxr-xr-x root/root usr/bin/$f"; done
   for f in applications/hsv-viewer.desktop doc/hsv-viewer/changelog.gz doc/hsv-viewer/copyright \
-           man/man1/hsv-snapshot.1.gz man/man1/hsv-viewer.1.gz metainfo/org.example.hsv_viewer.metainfo.xml; do
+           man/man1/hsv-range.1.gz man/man1/hsv-snapshot.1.gz man/man1/hsv-viewer.1.gz metainfo/org.example.hsv_viewer.metainfo.xml; do
     echo "-rw-r--r-- root/root usr/share/$f"
   done
   for n in 16 24 32 48 64 128 256; do
@@ -123,7 +124,7 @@ done
 same "icons: every size a square RGBA picture of the solid on transparency" "" "$bad"
 
 # ---- manual pages
-for page in hsv-viewer hsv-snapshot; do
+for page in hsv-viewer hsv-snapshot hsv-range; do
   man=$root/usr/share/man/man1/$page.1.gz
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$man" 2>"$tmp/man-warnings" | col -b)
   same "man $page: formats without warnings, version $version in the footer" "" \
@@ -132,11 +133,14 @@ for page in hsv-viewer hsv-snapshot; do
 done
 # Every option the program's help lists is in its manual page, and no other.
 snapshot=$root/usr/bin/hsv-snapshot
-"$snapshot" --help | grep -oE '(^|[ ,])-(-[a-z][a-z-]*|[a-z])' | tr -d ' ,' | LC_ALL=C sort -u > "$tmp/help-options"
-sed -n '/^OPTIONS/,/^EXIT STATUS/p' "$tmp/hsv-snapshot.txt" | grep -oE '^ {7}-(-[a-z][a-z-]*|[a-z])(, -(-[a-z][a-z-]*|[a-z]))?' \
-  | tr ',' '\n' | tr -d ' ' | LC_ALL=C sort -u > "$tmp/man-options"
-check "man hsv-snapshot: the same options as --help ($(tr '\n' ' ' < "$tmp/help-options"))" \
-  diff "$tmp/help-options" "$tmp/man-options"
+range=$root/usr/bin/hsv-range
+for page in hsv-snapshot hsv-range; do
+  "$root/usr/bin/$page" --help | grep -oE '(^|[ ,])-(-[a-z][a-z-]*|[a-z])' | tr -d ' ,' | LC_ALL=C sort -u > "$tmp/help-options"
+  sed -n '/^OPTIONS/,/^EXIT STATUS/p' "$tmp/$page.txt" | grep -oE '^ {7}-(-[a-z][a-z-]*|[a-z])(, -(-[a-z][a-z-]*|[a-z]))?' \
+    | tr ',' '\n' | tr -d ' ' | LC_ALL=C sort -u > "$tmp/man-options"
+  check "man $page: the same options as --help ($(tr '\n' ' ' < "$tmp/help-options"))" \
+    diff "$tmp/help-options" "$tmp/man-options"
+done
 missing=""
 for word in -geometry -display Esc --mark --range 'EXIT STATUS'; do
   grep -q -- "$word" "$tmp/hsv-viewer.txt" || missing="$missing '$word'"
@@ -167,6 +171,20 @@ EOF
 rc=$?
 same "hsv-snapshot with a bad option: exit 2, one line on stderr, no file" "2 1 no file" \
   "$rc $(wc -l < "$tmp/err") $([ -e "$tmp/bad.png" ] && echo file || echo no file)"
+
+# ---- the extracted programs: hsv-range, on a picture hsv-snapshot wrote
+same "hsv-range --version" "hsv-range $version" "$("$range" --version)"
+same "hsv-range --opencv through red" "170 128 64 179 255 255|0 128 64 10 255 255" \
+  "$("$range" --opencv 340-20,50-100,25-100 | paste -sd '|')"
+"$snapshot" --transparent --crop -o "$tmp/solid.png"
+same "hsv-range counts the opaque pixels, and its mask is there" "exit 0: the same count|mask there" \
+  "$("$range" 0-360,0-100,0-100 "$tmp/solid.png" --mask-out "$tmp/mask.png" > "$tmp/share"; echo "exit $?"): $(
+    sed -n 's/^\([0-9][0-9]*\) of \1 pixels inside (100.0%)$/the same count/p' "$tmp/share")|$(
+    [ -s "$tmp/mask.png" ] && echo mask there)"
+"$range" 0-400,0-100,0-100 "$tmp/solid.png" --mask-out "$tmp/bad-mask.png" 2>"$tmp/err"
+rc=$?
+same "hsv-range with a bad range: exit 2, one line on stderr, no file" "2 1 no file" \
+  "$rc $(wc -l < "$tmp/err") $([ -e "$tmp/bad-mask.png" ] && echo file || echo no file)"
 
 # ---- the extracted programs: hsv-viewer in a private Xvfb
 rm -f "$tmp/display"
