@@ -6,17 +6,32 @@
 # the same view on the software canvas (snapshot-bench) and the native compute
 # frame (frame-bench, per sample too); then the browser's frame over the
 # native render. With --drag it adds the frames per second of a continuous
-# drag with the CPU throttled 4x (tests/web/drag_bench.py). Reports; asserts
+# drag with the CPU throttled 4x (tests/web/drag_bench.py). With --range,
+# only a range slider's step over a 12-megapixel photo: from the slider's
+# event to the frame drawn in headless Chromium (tests/web/bench_range.py),
+# and the module's part of it in Node (bench/web_range.mjs). Reports; asserts
 # nothing.
 set -e
 cd "$(dirname "$0")/.."
 drag=0
+range=0
 case "$1" in
   "") ;;
   --drag) drag=1 ;;
-  *) echo "usage: $0 [--drag]" >&2; exit 2 ;;
+  --range) range=1 ;;
+  *) echo "usage: $0 [--drag | --range]" >&2; exit 2 ;;
 esac
 scripts/setup.sh test
+if [ $range -eq 1 ]; then
+  ./web build > /dev/null
+  if command -v node > /dev/null; then
+    echo "The module's part of a slider's step, in Node (bench/web_range.mjs) ..."
+    node bench/web_range.mjs build-web/site/hsv.wasm
+  fi
+  echo "A slider's step in headless Chromium (tests/web/bench_range.py) ..."
+  mkdir -p build-web/bench
+  exec /usr/bin/python3 tests/web/bench_range.py build-web/site build-web/bench "${SESSIONS:-3}"
+fi
 echo "Building build/ (with the benchmarks) and the site ..."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHSV_BENCH=ON > /dev/null
 cmake --build build -j2 --target snapshot-bench frame-bench > /dev/null

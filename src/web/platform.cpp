@@ -6,21 +6,27 @@
 #include <GL/glut.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/goto_view.h"
 #include "app/keys.h"
 #include "app/shell.h"
 #include "app/state.h"
 #include "canvas/canvas.h"
+#include "colour/fit.h"
+#include "colour/opencv.h"
 #include "colour/range.h"
 #include "image/colour_set.h"
+#include "image/colour_tally.h"
 #include "image/image_file.h"
 #include "scene/cloud.h"
 #include "scene/frame.h"
 #include "scene/marks.h"
 #include "scene/probe.h"
+#include "scene/range_shape.h"
 #include "scene/readout.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -57,6 +63,7 @@ void exit(int)
 EXPORT("start") void web_start()
 {
     canvas_clear_opaque = true;  // the page shows the picture as it is
+    solid_kept = true;           // a new range or mark need not compute the solid again
     view_start();
     init();
     resize(canvas_w, canvas_h);
@@ -99,11 +106,12 @@ EXPORT("pixels") uint8_t* web_pixels()
 
 // The view state as the key functions left it: 0 tilt, 1 turn (degrees),
 // 2 st, 3 ct, 4 sp, 5 cp, then the mode flags: 6 surface, 7 prism, 8 tree,
-// 9 axes, 10 gamma.
+// 9 axes, 10 gamma, 11 outline.
 EXPORT("state") double web_state(int i)
 {
-    const double values[] = {(double)ith, (double)iph, st, ct, sp, cp,
-                             (double)surface, (double)prism, (double)tree, (double)axis, (double)gammacorr};
+    const double values[] = {(double)ith,     (double)iph,   st,           ct,
+                             sp,              cp,            (double)surface, (double)prism,
+                             (double)tree,    (double)axis,  (double)gammacorr, (double)outline};
     return i >= 0 && i < (int)(sizeof values / sizeof values[0]) ? values[i] : 0.0;
 }
 
@@ -169,11 +177,14 @@ EXPORT("mark_label") int web_mark_label(int i)
 }
 
 // Reaches a view by the keys, as an address names it: the flags 0 or 1, the
-// tilt and turn in degrees.
+// tilt and turn in degrees. The outline in an address is what --outline is
+// on the command line: it binds E even without a picture.
 EXPORT("view") void web_view(int surface_on, int prism_on, int tree_on, int axes_on, int gamma_on, int tilt,
-                             int turn)
+                             int turn, int outline_on)
 {
+    outline_asked = outline_on ? 1 : 0;
     View v;
+    v.outline = outline_on;
     v.surface = surface_on;
     v.prism = prism_on;
     v.tree = tree_on;
@@ -198,25 +209,31 @@ EXPORT("probe") int web_probe(int x, int y)
 
 // --- A picture's colours as a cloud ---
 //
-// The browser decodes the picture; the page hands its pixels over in bands
-// of whole rows, through a buffer of the program's own, and the program
-// keeps only the set of their colours (2 MiB whatever the picture's size).
-// A set is filled while the one on show stays drawn, so a picture that
-// fails half-way leaves the last good view as it was. Counting the share of
-// pixels in a new range needs every pixel again: the page keeps the decoded
-// picture and feeds it again after range(), as for a new picture, with the
-// same begin, rows and end.
+// The browser decodes the picture; the page hands its pixels over once, in
+// bands of whole rows, through a buffer of the program's own. The program
+// keeps the set of their colours (2 MiB whatever the picture's size) for the
+// cloud and their pixel counts, so that a new range costs the picture's
+// distinct colours, not a new read. Sets and counts are filled while the ones
+// on show stay drawn, so a picture that fails half-way leaves the last good
+// view as it was. The page also keeps, in the program, a copy of the picture
+// at the size it shows it, which the program dims outside the range.
 
 static const int kBandPixels = 1 << 20;  // the buffer: 4 MiB of RGBA
 static uint8_t* band = nullptr;
 static ColourSet* sets[2];  // the one on show (cloud_colours, or none yet) and the one being filled
 static ColourSet* filling = nullptr;
-static ColourSet* inside = nullptr;  // the colours of the range
-static bool inside_ready = false;
+static ColourTally* tallies[2];  // the counts of the one on show and of the one being filled
+static ColourTally* tally = nullptr;
+static ColourSet* inside = nullptr;  // the picture's colours in the range
 static HsvRange range;
 static bool has_range = false;
 static std::string picture_name, filling_name;
 static int picture_w, picture_h, filling_w, filling_h;
+
+// The picture as shown: RGBA copies of shown_w x shown_h pixels, the one on
+// show, the one being filled, and the on-show one as the range dims it.
+static std::vector<uint8_t> shown[2], shown_dim;
+static int shown_on = 0, shown_w = 0, shown_h = 0, filling_shown_w = 0, filling_shown_h = 0;
 
 // The buffer the page writes a band of pixels into, allocated with the sets
 // when the first picture comes.
@@ -226,6 +243,8 @@ EXPORT("picture_buffer") uint8_t* web_picture_buffer()
         band = new uint8_t[kBandPixels * 4];
         sets[0] = new ColourSet;
         sets[1] = new ColourSet;
+        tallies[0] = new ColourTally;
+        tallies[1] = new ColourTally;
         inside = new ColourSet;
     }
     return band;
@@ -266,45 +285,90 @@ EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
     web_picture_buffer();
     filling = sets[0] == cloud_colours ? sets[1] : sets[0];
     filling->clear();
-    if (has_range && !inside_ready) {
-        range_colours(range, inside);
-        inside_ready = true;
-    }
+    tally = filling == sets[0] ? tallies[0] : tallies[1];
+    tally->clear();
     filling_name = name;
     filling_w = width;
     filling_h = height;
     return 1;
 }
 
-// Adds the n pixels (whole rows) at picture_buffer(). With a range, those
-// outside it are then dimmed in the buffer, as the picture is shown beside
-// the solid; fully transparent pixels stay as they are.
+// The shown copy of the picture being filled, w x h pixels (at most the
+// solid's canvas each way): the page writes it at shown_filling() while it
+// hands over the rows.
+EXPORT("shown_begin") void web_shown_begin(int w, int h)
+{
+    if (w < 1 || h < 1 || w > canvas_w || h > canvas_h) w = h = 1;
+    shown[1 - shown_on].assign(size_t(w) * h * 4, 0);
+    filling_shown_w = w;
+    filling_shown_h = h;
+}
+
+EXPORT("shown_filling") uint8_t* web_shown_filling()
+{
+    return shown[1 - shown_on].data();
+}
+
+// Counts the n pixels (whole rows) at picture_buffer(), leaving them as
+// they are.
 EXPORT("picture_rows") void web_picture_rows(int n)
 {
     if (!filling || n < 0 || n > kBandPixels) return;
-    if (!has_range) {
-        filling->add_row(band, n);
-        return;
-    }
-    filling->add_row(band, n, *inside);
-    dim_outside(band, band, n, *inside);
+    filling->add_row(band, n);
+    tally->add_row(band, n);
+}
+
+// The on-show picture's colours in the range, and the overlay lines that
+// give the range and the share of the picture's pixels in it (as the
+// snapshot's), without placing the cloud's points again.
+static void range_to_picture()
+{
+    cloud_inside = nullptr;
+    cloud_line[2][0] = cloud_line[3][0] = '\0';
+    if (!cloud_colours || !has_range) return;
+    const ColourTally& t = *(cloud_colours == sets[0] ? tallies[0] : tallies[1]);
+    uint64_t in = t.pixels_in(range, inside);
+    cloud_inside = inside;
+    double share = t.pixels() ? 100.0 * in / t.pixels() : 0.0;
+    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range.h1, range.h2,
+             range.s1, range.s2, range.v1, range.v2);
+    snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
 // Shows the set just filled as the cloud, with its overlay lines. A picture
-// just opened (opened 1) switches to wireframe, as W does; one fed again
-// for a new range keeps the view.
+// just opened (opened 1) switches to wireframe, as W does.
 EXPORT("picture_end") void web_picture_end(int opened)
 {
     if (!filling) return;
+    tally->finish();
     cloud_colours = filling;
-    cloud_inside = has_range ? inside : nullptr;
     filling = nullptr;
     picture_name = filling_name;
     picture_w = filling_w;
     picture_h = filling_h;
-    describe_cloud(picture_name, picture_w, picture_h, has_range ? &range : nullptr);
-    if (opened) keyboard('w', 0, 0);
+    describe_cloud(picture_name, picture_w, picture_h, nullptr);
+    range_to_picture();
+    shown_on = 1 - shown_on;
+    shown[1 - shown_on].clear();
+    shown[1 - shown_on].shrink_to_fit();
+    shown_w = filling_shown_w;
+    shown_h = filling_shown_h;
+    if (opened) keyboard('e', 0, 0);
     changed();
+}
+
+// The shown copy of the picture on show, dimmed outside the range: RGBA,
+// shown_w x shown_h as given to shown_begin().
+EXPORT("shown_pixels") uint8_t* web_shown_pixels()
+{
+    const std::vector<uint8_t>& from = shown[shown_on];
+    shown_dim.resize(from.size());
+    int n = int(from.size() / 4);
+    if (cloud_inside)
+        dim_outside(from.data(), shown_dim.data(), n, *cloud_inside);
+    else
+        shown_dim = from;
+    return shown_dim.data();
 }
 
 // No picture: the solid alone.
@@ -324,25 +388,97 @@ EXPORT("picture_line") int web_picture_line(int i)
     return cloud_colours && i >= 0 && i < 4 ? put_text(cloud_line[i]) : 0;
 }
 
+// The mask of the n pixels at picture_buffer(), written over their start:
+// one byte a pixel, 255 where its colour is in the range, 0 outside it and
+// where it is fully transparent (each byte lands on a pixel already read).
+EXPORT("mask_rows") void web_mask_rows(int n)
+{
+    if (n < 0 || n > kBandPixels || !band) return;
+    for (int i = 0; i < n; i++) {
+        const uint8_t* p = band + 4 * i;
+        uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
+    }
+}
+
 // Sets the range to the first n bytes of text() as H1-H2,S1-S2,V1-V2, or
 // clears it (n 0). Returns 1, or 0 with the parser's reason in text() and
-// the range unchanged. With a picture shown, the page then feeds its pixels
-// again (begin, rows, end with opened 0) for the share and the dimmed copy.
+// the range unchanged. The solid shows it as a shape, with a picture or
+// without; with one, its colours outside are dimmed.
 EXPORT("range") int web_range(int n)
 {
     if (n < 0 || n > (int)sizeof text) n = 0;
     if (n == 0) {
-        has_range = false;
-        return 1;
+        has_range = range_shown = false;
+    } else {
+        HsvRange r;
+        std::string error;
+        if (!parse_range(std::string(text, n), &r, &error)) {
+            put_text(error);
+            return 0;
+        }
+        range = range_shape = r;
+        has_range = range_shown = true;
     }
-    HsvRange r;
+    range_to_picture();
+    changed();
+    return 1;
+}
+
+EXPORT("range_set") int web_range_set()
+{
+    return has_range ? 1 : 0;
+}
+
+// The range's ends: 0 h1, 1 h2, 2 s1, 3 s2, 4 v1, 5 v2 (degrees, percent).
+EXPORT("range_value") double web_range_value(int i)
+{
+    const double v[] = {range.h1, range.h2, range.s1, range.s2, range.v1, range.v2};
+    return has_range && i >= 0 && i < 6 ? v[i] : 0.0;
+}
+
+// --- A range fitted to picked colours, and the range as code ---
+
+static HsvTolerance tolerance = {5, 5, 5};
+
+// Sets the tolerance of fit() to the first n bytes of text() as "H,S,V".
+// Returns 1, or 0 with the reason in text() and the tolerance unchanged.
+EXPORT("tolerance") int web_tolerance(int n)
+{
+    if (n < 0 || n > (int)sizeof text) n = 0;
+    HsvTolerance t;
     std::string error;
-    if (!parse_range(std::string(text, n), &r, &error)) {
+    if (!parse_tolerance(std::string(text, n), &t, &error)) {
         put_text(error);
         return 0;
     }
-    range = r;
-    has_range = true;
-    inside_ready = false;
+    tolerance = t;
     return 1;
+}
+
+// The range that holds the n colours (0xRRGGBB, 32 bits each) at
+// picture_buffer(), widened by the tolerance, as --range text in text();
+// returns its length (0: no colours).
+EXPORT("fit") int web_fit(int n)
+{
+    if (n < 1 || n > kBandPixels || !band) return 0;
+    return put_text(range_text(fit_range(reinterpret_cast<const uint32_t*>(band), size_t(n), tolerance)));
+}
+
+static Bounds8 boxes[2];
+static int nboxes = 0;
+
+// The range as cv2.inRange's bounds: returns the number of boxes (0: no
+// range); opencv_bound(b, k) is then box b's lower H, S, V (k 0..2) and
+// upper H, S, V (k 3..5).
+EXPORT("opencv_boxes") int web_opencv_boxes()
+{
+    nboxes = has_range ? opencv_bounds(range, boxes) : 0;
+    return nboxes;
+}
+
+EXPORT("opencv_bound") int web_opencv_bound(int b, int k)
+{
+    if (b < 0 || b >= nboxes || k < 0 || k >= 6) return 0;
+    return k < 3 ? boxes[b].lo[k] : boxes[b].hi[k - 3];
 }

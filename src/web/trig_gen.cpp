@@ -7,13 +7,15 @@
 
 #include "app/keys.h"
 #include "app/state.h"
+#include "scene/overlay.h"
 #include "web/trig.h"
 
-// keys.cpp asks for a redisplay through these, and ends a read-out that is
-// never shown here; nothing is drawn.
+// keys.cpp asks for a redisplay through these, ends a read-out that is
+// never shown here and asks whether E does anything; nothing is drawn.
 extern "C" void glutIdleFunc(void (*)()) {}
 void idle() {}
 int readout_shown = 0;
+bool outline_bound() { return false; }
 
 int main(int argc, char** argv)
 {

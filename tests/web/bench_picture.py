@@ -4,29 +4,25 @@ Chromium: the time from the file chosen (given to the page's file chooser)
 to the cloud drawn, as the page measures it, split into the browser's
 decoding and the reading of the pixels into the program's colour set (the
 upload to WebGL, the bands read back, the set and the picture shown beside
-the solid); then a range applied to the open picture (the colours of the
-range among all 2^24, and every pixel fed again). PNG and JPEG, median of
+the solid); then a range applied to the open picture (its pixels inside
+counted from the per-colour counts kept as it was read). PNG and JPEG, median of
 SESSIONS browsers.
 
 Then how the browser's JPEG decoder compares with the native reading
-(libjpeg-turbo): with a range holding every colour, hsv-snapshot --mask-out
-writes the picture as it decoded it, and the page shows it as the browser
-did; the number of pixels that differ and by how much, per chroma
-subsampling. Reports; asserts nothing.
+(libjpeg-turbo, through Pillow): the number of pixels that differ and by
+how much, per chroma subsampling. Reports; asserts nothing.
 
-Usage: bench_picture.py SITE_DIR HSV_SNAPSHOT OUT_DIR [SESSIONS]   (default 3)
+Usage: bench_picture.py SITE_DIR OUT_DIR [SESSIONS]   (default 3)
 Exit status: 0, or 2 for a bad command line.
 """
+import base64
 import os
 import statistics
-import subprocess
 import sys
 
 from PIL import Image, ImageChops
 
 import browser_test as b
-
-ALL = "0-360,0-100,0-100"
 
 RANGE = """
 const [text, done] = arguments;
@@ -41,10 +37,10 @@ requestAnimationFrame(function wait() {
 """
 
 
-def photo(w, h):
-    """Smooth gradients with noise over them: a few million colours, as a
-    photograph has, and no long runs that compress away."""
-    noise = Image.effect_noise((w, h), 24)
+def photo(w, h, noise=24):
+    """Smooth gradients with noise over them: a few million colours (at the
+    default noise), and no long runs that compress away."""
+    noise = Image.effect_noise((w, h), noise)
     channels = [Image.linear_gradient("L").resize((w, h)), Image.radial_gradient("L").resize((w, h)),
                 Image.linear_gradient("L").rotate(90).resize((w, h))]
     return Image.merge("RGB", [ImageChops.add(c, noise, 1.0, -128) for c in channels])
@@ -67,18 +63,31 @@ def time_open(url, path, sessions):
     return times
 
 
-def jpeg_difference(url, snapshot, out, path):
-    mask = os.path.join(out, "libjpeg.png")
-    subprocess.run([snapshot, "--image", path, "--range", ALL, "--mask-out", mask, "-o",
-                    os.path.join(out, "x.png")], check=True, timeout=120)
-    w, h, _, _, rows = b.pngfile.read(mask)
-    native = b"".join(rows)
+# The browser's own decoding of a file, through a 2D canvas as the page reads
+# an opaque picture: RGBA, base64.
+DECODE = """
+const [data, done] = arguments;
+const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+createImageBitmap(new Blob([bytes])).then((bitmap) => {
+  const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d', { colorSpace: 'srgb' });
+  c.drawImage(bitmap, 0, 0);
+  const d = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  let s = '';
+  for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+  done(btoa(s));
+});
+"""
+
+
+def jpeg_difference(url, path):
+    """The browser's decoding of a JPEG against libjpeg-turbo's (Pillow's)."""
+    native = Image.open(path).convert("RGBA").tobytes()
+    w, h = Image.open(path).size
     d = b.start_browser()
     d.set_script_timeout(300)
     try:
-        b.load(d, url + "#range=" + ALL)
-        b.open_picture(d, path)
-        _, _, page = b.picture_shown(d)
+        b.load(d, url)
+        page = base64.b64decode(d.execute_async_script(DECODE, base64.b64encode(open(path, "rb").read()).decode()))
     finally:
         d.quit()
     pixels = sum(page[i:i + 3] != native[i:i + 3] for i in range(0, len(native), 4))
@@ -87,11 +96,11 @@ def jpeg_difference(url, snapshot, out, path):
 
 
 def main(argv):
-    if len(argv) not in (4, 5) or (len(argv) == 5 and not argv[4].isdigit()):
-        print("usage: bench_picture.py SITE_DIR HSV_SNAPSHOT OUT_DIR [SESSIONS]", file=sys.stderr)
+    if len(argv) not in (3, 4) or (len(argv) == 4 and not argv[3].isdigit()):
+        print("usage: bench_picture.py SITE_DIR OUT_DIR [SESSIONS]", file=sys.stderr)
         return 2
-    site, snapshot, out = argv[1:4]
-    sessions = int(argv[4]) if len(argv) == 5 else 3
+    site, out = argv[1:3]
+    sessions = int(argv[3]) if len(argv) == 4 else 3
     os.makedirs(out, exist_ok=True)
     big = photo(4000, 3000)
     files = [os.path.join(out, "photo-12mp.png"), os.path.join(out, "photo-12mp.jpg")]
@@ -116,7 +125,7 @@ def main(argv):
         print()
         print(f"{'JPEG 1600 x 1200, q90':22} {'pixels differ':>14} {'levels differ':>14} {'largest':>8}")
         for name, path in jpegs:
-            n, pixels, largest, levels = jpeg_difference(url, snapshot, out, path)
+            n, pixels, largest, levels = jpeg_difference(url, path)
             print(f"{name:22} {pixels:7} of {n} {levels:14} {largest:8}")
     finally:
         server.shutdown()

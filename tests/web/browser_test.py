@@ -8,8 +8,12 @@ table first). Around the picture: the address that names the view and the
 marks, the read-out of the pixel under the pointer, the marks and the saved
 PNG. A picture's colours as a cloud: PNG files made here, opened through the
 file chooser, dropped and pasted, against hsv-snapshot --image with and
-without --range, the picture shown beside the solid against --mask-out, and
-bad files refused with the view kept.
+without --range, the picture shown under the solid against the picture
+dimmed outside --mask-out's mask, and bad files refused with the view kept.
+The range: its shape without a picture, the sliders moved by the pointer and
+by their arrow keys (which do not turn the solid), picks by click and drag
+against hsv-range --fit, the code panel's bounds against hsv-range --opencv,
+and the saved mask against hsv-snapshot --mask-out.
 
 Usage: browser_test.py SITE_DIR HSV_SNAPSHOT TRIG_CHECK OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
@@ -41,6 +45,7 @@ from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
 
 W, H = 800, 600
 TEST_SECONDS = 120
@@ -635,10 +640,9 @@ def test_picture_cloud(s):
     info = text(d, "picture-info")
     check(re.fullmatch(rf"colours\.png\n{PICTURE_W} x {PICTURE_H}, \d+ colours", info), f"info: {info!r}")
     s.same_picture("picture", ["--image", path])
-    # Without a range the picture beside the solid is the picture itself.
-    want = b"".join(pngfile.read(path)[4])
+    # Without a range the picture under the solid is the picture itself, scaled.
     w, h, got = picture_shown(d)
-    check((w, h) == (PICTURE_W, PICTURE_H), f"the picture shown is {w} x {h}")
+    want = shown_expected(path, b"\xff" * (PICTURE_W * PICTURE_H), w, h)
     check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from the file")
     ActionChains(d).send_keys("S" + K.ARROW_LEFT).perform()
     settle(d)
@@ -674,6 +678,37 @@ def test_picture_cloud(s):
     check(text(d, "picture-info") == "", "the picture's lines stay after closing it")
 
 
+def dim(c):
+    """A level outside the range, as the program dims it (C's division truncates)."""
+    return 80 + int((c - 80) / 4)
+
+
+def mask_of(snapshot, path, rng, out):
+    """hsv-snapshot's mask of the picture for the range: one byte a pixel,
+    255 inside."""
+    mask = os.path.join(out, "mask.png")
+    subprocess.run([snapshot, "--image", path, "--range", rng, "--mask-out", mask, "-o",
+                    os.path.join(out, "x.png")], check=True, timeout=60)
+    w, h, name, bpp, rows = pngfile.read(mask)
+    check(name == "grey", f"hsv-snapshot --mask-out wrote {name}, not a one-channel mask")
+    return w, h, b"".join(rows)
+
+
+def shown_expected(path, mask, w, h):
+    """The picture as the page shows it at w x h: each shown pixel the
+    picture's pixel under its centre, dimmed where the mask is 0."""
+    pw, ph, _, _, rows = pngfile.read(path)
+    rgba = b"".join(rows)
+    out = bytearray()
+    for y in range(h):
+        py = (2 * y + 1) * ph // (2 * h)
+        for x in range(w):
+            i = py * pw + (2 * x + 1) * pw // (2 * w)
+            px = rgba[4 * i:4 * i + 4]
+            out += px if mask[i] else bytes((dim(px[0]), dim(px[1]), dim(px[2]), px[3]))
+    return bytes(out)
+
+
 def test_picture_range_address(s):
     d = s.driver
     path = make_picture(os.path.join(s.out, "colours.png"))
@@ -682,16 +717,15 @@ def test_picture_range_address(s):
     check(d.find_element(By.ID, "range").get_attribute("value") == RANGE, "the field does not show the range")
     open_picture(d, path)
     s.same_picture("picture, range from the address", ["--image", path, "--range", RANGE])
-    mask = os.path.join(s.out, "mask.png")
-    subprocess.run([s.snapshot, "--image", path, "--range", RANGE, "--mask-out", mask, "-o",
-                    os.path.join(s.out, "x.png")], check=True, timeout=60)
-    w, h, name, _, rows = pngfile.read(mask)
-    want = b"".join(rows)
-    got = picture_shown(d)
-    check(name == "rgba" and got[:2] == (w, h), f"mask {w} x {h} {name}, page {got[:2]}")
-    check(same_rgba(got[2], want) == 0, f"{same_rgba(got[2], want)} pixels of the picture shown differ from "
-                                        "hsv-snapshot --mask-out")
-    check(got[2] != b"".join(pngfile.read(path)[4]), "nothing of the picture is dimmed")
+    mw, mh, mask = mask_of(s.snapshot, path, RANGE, s.out)
+    w, h, got = picture_shown(d)
+    # Shown large enough to pick on: a whole multiple of a small picture, within the solid's width.
+    check(mw == PICTURE_W and w % mw == 0 and h * mw == w * mh and w // mw >= 2 and w <= W,
+          f"a {mw} x {mh} picture is shown at {w} x {h}")
+    want = shown_expected(path, mask, w, h)
+    check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from the "
+                                     "picture dimmed outside hsv-snapshot's mask")
+    check(0 < mask.count(255) < len(mask), "the mask is all one value")
     check(d.execute_script("return hsv.pictureReader") == "webgl", "the pixels were not read back through WebGL")
 
 
@@ -768,10 +802,234 @@ def test_picture_jpeg_drop_paste(s):
         check(reader == ("webgl" if how == "drop" else "2d"), f"{how}: the pixels were read back through {reader}")
 
 
+# --- the range: sliders, the range without a picture, picking, code, the mask ---
+
+def field(d, element_id):
+    return d.find_element(By.ID, element_id).get_attribute("value")
+
+
+def ends(d):
+    """The six sliders' values: hue from and to, saturation, value."""
+    return d.execute_script("return ['h1', 'h2', 's1', 's2', 'v1', 'v2']"
+                            ".map((id) => Number(document.getElementById(id).value))")
+
+
+def test_range_without_picture(s):
+    d = s.driver
+    rng = "200-260,30-90,40-100"
+    load(d, s.url + "#outline&range=" + rng.replace(",", "%2C"))
+    check(d.execute_script("return document.getElementById('note').hidden"), f"a note: {text(d, 'note')!r}")
+    check(ends(d) == [200, 260, 30, 90, 40, 100], f"the sliders show {ends(d)}")
+    s.same_picture("range shape, outline", ["--outline", "--range", rng])
+    # W leaves the outline; the address follows and brings that view back.
+    ActionChains(d).send_keys("w").perform()
+    wait_for(d, "return location.hash === '#wireframe&range=200-260%2C30-90%2C40-100'", "W in the address", 5)
+    load(d, d.current_url)
+    s.same_picture("range shape, wireframe", ["--wireframe", "--range", rng])
+
+
+def test_slider_keys(s):
+    """Arrow keys in a focused slider move the slider, not the solid; a
+    saturation band pushed past its other end takes that end along."""
+    d = s.driver
+    load(d, s.url)
+    drawn = frames(d)
+    d.find_element(By.ID, "v1").send_keys(K.ARROW_RIGHT * 3)
+    settle(d)
+    check(view(d) == [75, 0], f"the arrows in a slider turned the solid to {view(d)}")
+    check(field(d, "range") == "0-360,0-100,3-100", f"the field says {field(d, 'range')!r}")
+    check(frames(d) > drawn, "no frame for the range")
+    d.find_element(By.ID, "s1").send_keys(K.ARROW_UP * 40)
+    d.find_element(By.ID, "s2").send_keys(K.HOME)
+    settle(d)
+    check(ends(d) == [0, 360, 0, 0, 3, 100] and field(d, "range") == "0-360,0-0,3-100",
+          f"sliders {ends(d)}, field {field(d, 'range')!r}")
+    check(view(d) == [75, 0] and scroll_top(d) == 0, "the keys in the sliders moved the view or the page")
+    wait_for(d, "return location.hash === '#range=0-360%2C0-0%2C3-100'", "the sliders' range in the address", 5)
+    s.same_picture("sliders by keys", ["--range", "0-360,0-0,3-100"])
+    # A press on the solid gives the arrows back to it, and a mode button clicked keeps them there.
+    ActionChains(d).move_to_element(d.find_element(By.CSS_SELECTOR, "canvas")).click().perform()
+    d.find_element(By.CSS_SELECTOR, 'button[data-key="a"]').click()
+    ActionChains(d).send_keys(K.ARROW_LEFT).perform()
+    settle(d)
+    check(view(d) == [75, 1], f"after a mode button the arrow left the view at {view(d)}")
+
+
+def scroll_top(d):
+    return d.execute_script("return scrollY")
+
+
+def test_slider_pointer(s):
+    """A slider dragged with the pointer: the solid, the share and the picture
+    shown follow, as hsv-snapshot and its mask give them."""
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
+    open_picture(d, path)
+    slider = d.find_element(By.ID, "s1")
+    d.execute_script("arguments[0].scrollIntoView({block: 'center'})", slider)
+    width = slider.size["width"]
+    before = ends(d)[2]
+    (ActionChains(d).move_to_element_with_offset(slider, -width // 2 + 8, 0).click_and_hold()
+     .move_by_offset(width // 4, 0).move_by_offset(width // 4, 0).release().perform())
+    settle(d)
+    s1 = ends(d)[2]
+    rng = field(d, "range")
+    check(s1 != before and 30 < s1 < 100, f"saturation from went from {before} to {s1}")
+    check(rng == f"340-40,{s1}-100,20-100", f"the field says {rng!r} for saturation from {s1}")
+    check(d.execute_script("return hsv.rangeMs.length") > 0, "no range change timed")
+    s.same_picture("slider by pointer", ["--image", path, "--range", rng])
+    _, _, mask = mask_of(s.snapshot, path, rng, s.out)
+    w, h, got = picture_shown(d)
+    want = shown_expected(path, mask, w, h)
+    check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from "
+                                     "the picture dimmed outside the mask")
+
+
+def fit_in_page(d, colours, tolerance):
+    """The range the program fits to colours (0xRRGGBB) with a tolerance."""
+    return d.execute_script("""
+        const [colours, tolerance] = arguments, p = hsv.program, t = new TextEncoder().encode(tolerance);
+        new Uint8Array(p.memory.buffer, p.text(), t.length).set(t);
+        if (!p.tolerance(t.length)) return 'bad tolerance';
+        new Uint32Array(p.memory.buffer, p.picture_buffer(), colours.length).set(colours);
+        const n = p.fit(colours.length);
+        return new TextDecoder().decode(new Uint8Array(p.memory.buffer, p.text(), n));""", colours, tolerance)
+
+
+def fit_native(s, d, path, pixels, tolerance):
+    """The range hsv-range --fit gives for the picture's pixels [(x, y)]
+    (where hsv-range is not built, the program's own fit in the page, of
+    the pixels' colours)."""
+    tool = os.path.join(os.path.dirname(s.snapshot), "hsv-range")
+    if not os.path.exists(tool):
+        w, _, _, _, rows = pngfile.read(path)
+        return fit_in_page(d, sorted({rows[y][4 * x] << 16 | rows[y][4 * x + 1] << 8 | rows[y][4 * x + 2]
+                                      for x, y in pixels if rows[y][4 * x + 3]}), tolerance)
+    run = subprocess.run([tool, "--fit", path, *[f"{x},{y}" for x, y in pixels], "--tolerance", tolerance],
+                         capture_output=True, text=True, timeout=60)
+    check(run.returncode == 0, f"hsv-range --fit: {run.stderr.strip()}")
+    return run.stdout.splitlines()[0]
+
+
+def picture_colours(path, x0, y0, x1, y1):
+    """The colours 0xRRGGBB of a PNG's pixels in a rectangle, transparent ones left out."""
+    w, _, _, _, rows = pngfile.read(path)
+    return sorted({r[4 * x] << 16 | r[4 * x + 1] << 8 | r[4 * x + 2]
+                   for r in rows[y0:y1 + 1] for x in range(x0, x1 + 1) if r[4 * x + 3]})
+
+
+def test_pick(s):
+    """A click picks the colour of the picture's pixel under it, a drag a
+    rectangle's; the range is fitted to all of them with the tolerance; Undo
+    takes the last pick back; a bad tolerance is named and changes nothing."""
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url)
+    open_picture(d, path)
+    shown = d.find_element(By.ID, "picture")
+    d.execute_script("arguments[0].scrollIntoView({block: 'center'})", shown)
+    w, h = d.execute_script("return [arguments[0].width, arguments[0].height]", shown)
+    css = d.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.width, r.height]", shown)
+    check(css == [w, h], f"the picture {w} x {h} is shown at {css} CSS pixels")
+    k = w // PICTURE_W  # a small picture is shown k times its size
+
+    def at(x, y):  # pointer offset of shown pixel (x, y) from the centre
+        return x - w // 2, y - h // 2
+
+    # A click on shown pixel (100, 50), then a drag over (200, 100)..(223, 117).
+    ActionChains(d).move_to_element_with_offset(shown, *at(100, 50)).click().perform()
+    wait_for(d, "return document.getElementById('pick-info').textContent !== ''", "the click's pick", 5)
+    click = [(100 // k, 50 // k)]
+    first = field(d, "range")
+    check(first == fit_native(s, d, path, click, "5,5,5"), f"a click gave {first!r}")
+    (ActionChains(d).move_to_element_with_offset(shown, *at(200, 100)).click_and_hold()
+     .move_by_offset(10, 8).move_by_offset(13, 9).release().perform())
+    both = click + [(x, y) for x in range(200 // k, 223 // k + 1) for y in range(100 // k, 117 // k + 1)]
+    wait_for(d, "return document.getElementById('pick-info').textContent.startsWith('2 picks')", "the drag's pick", 5)
+    check(field(d, "range") == fit_native(s, d, path, both, "5,5,5"), f"click and drag gave {field(d, 'range')!r}")
+    settle(d)
+    s.same_picture("picked", ["--image", path, "--range", field(d, "range")])
+    # A wider tolerance widens the range; a bad one is named and keeps it.
+    tolerance = d.find_element(By.ID, "tolerance")
+    tolerance.clear()
+    tolerance.send_keys("20,10,0", K.ENTER)
+    check(field(d, "range") == fit_native(s, d, path, both, "20,10,0"), f"tolerance 20,10,0 gave {field(d, 'range')!r}")
+    wide = field(d, "range")
+    tolerance.clear()
+    tolerance.send_keys("400,5,5", K.ENTER)
+    error = d.execute_script("const e = document.getElementById('tolerance-error'); return [e.textContent, e.children.length]")
+    check(error[0] and error[1] == 0, f"a bad tolerance says {error}")
+    check(field(d, "range") == wide, "a bad tolerance changed the range")
+    tolerance.clear()
+    tolerance.send_keys("5,5,5", K.ENTER)
+    d.find_element(By.ID, "pick-undo").click()
+    check(field(d, "range") == first, f"Undo gave {field(d, 'range')!r}, not the click's {first!r}")
+
+
+# ranges: plain, and wrapping through red
+CODE_RANGES = ["10-50,20-80,30-90", "340-20,50-100,25-100"]
+
+
+def test_code_panel(s):
+    """The range as code: OpenCV's bounds as hsv-range --opencv gives them,
+    in Python and C++, and the range's own ends for NumPy."""
+    d = s.driver
+    tool = os.path.join(os.path.dirname(s.snapshot), "hsv-range")
+    check(os.path.exists(tool), f"{tool} is not built")
+    load(d, s.url)
+    check(d.find_element(By.ID, "code-copy").get_attribute("disabled") == "true", "Copy without a range")
+    box = r"{0}\[(\d+), (\d+), (\d+)\]{1}, {0}\[(\d+), (\d+), (\d+)\]{1}"
+    kinds = d.find_element(By.ID, "code-kind")
+    for rng in CODE_RANGES:
+        d.execute_script("location.hash = arguments[0]", "#range=" + rng)
+        wait_for(d, f"return document.getElementById('range').value === '{rng}'", "the range", 5)
+        run = subprocess.run([tool, "--opencv", rng], capture_output=True, text=True, timeout=60)
+        want = [tuple(int(v) for v in line.split()) for line in run.stdout.splitlines()]
+        check(run.returncode == 0 and len(want) == (2 if rng.startswith("340") else 1), f"hsv-range: {run.stdout!r}")
+        for kind, pattern, joined in [("python", box.format(r"np\.array\(", r"\)"), " | "),
+                                      ("cpp", box.format(r"cv::Scalar\(", r"\)").replace(r"\[", "").replace(r"\]", ""),
+                                       "mask = low | high;")]:
+            Select(kinds).select_by_value(kind)
+            code = text(d, "code")
+            got = [tuple(int(v) for v in m) for m in re.findall(pattern, code)]
+            check(got == want, f"{kind}, {rng}: the code gives {got}, hsv-range --opencv {want}:\n{code}")
+            check((joined in code) == (len(want) == 2), f"{kind}, {rng}: the two calls are not combined:\n{code}")
+    Select(kinds).select_by_value("numpy")
+    code = text(d, "code")
+    check("((h >= 340) | (h <= 20)) & (s >= 0.5) & (s <= 1) & (v >= 0.25) & (v <= 1)" in code
+          and "rgb2hsv" in code, f"NumPy code:\n{code}")
+
+
+def test_save_mask(s):
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    where = os.path.join(s.out, "downloads")
+    os.makedirs(where, exist_ok=True)
+    for old in glob.glob(os.path.join(where, "*")):
+        os.remove(old)
+    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
+    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
+    open_picture(d, path)
+    d.find_element(By.ID, "save-mask").click()
+    saved = os.path.join(where, "colours-mask.png")
+    end = time.monotonic() + 20
+    while not os.path.exists(saved) and time.monotonic() < end:
+        time.sleep(0.1)
+    check(os.path.exists(saved), f"no colours-mask.png downloaded: {os.listdir(where)}")
+    w, h, name, _, rows = pngfile.read(saved)
+    mw, mh, want = mask_of(s.snapshot, path, RANGE, s.out)
+    check((w, h, name) == (mw, mh, "grey"), f"the saved mask is {w} x {h} {name}")
+    got = b"".join(rows)
+    check(got == want, f"{sum(a != b for a, b in zip(got, want))} pixels of the saved mask differ from "
+                       "hsv-snapshot --mask-out")
+
+
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
          test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
-         test_bad_pictures, test_picture_jpeg_drop_paste]
+         test_bad_pictures, test_picture_jpeg_drop_paste, test_range_without_picture, test_slider_keys,
+         test_slider_pointer, test_pick, test_code_panel, test_save_mask]
 
 
 def main(argv):
@@ -788,7 +1046,8 @@ def main(argv):
     suite = Suite(site, snapshot, trig_check, out)
     passed = failed = 0
     try:
-        for test in TESTS:
+        only = os.environ.get("HSV_WEB_TESTS", "")  # a comma-separated subset of the tests, by name
+        for test in [t for t in TESTS if not only or t.__name__ in only.split(",")]:
             signal.alarm(TEST_SECONDS)
             try:
                 test(suite)

@@ -1,20 +1,29 @@
 #!/bin/sh
 # The web version's tests: builds the site (./web build) and the native check
 # of its sine and cosine table, then runs every test in headless Chromium
-# against a static server on 127.0.0.1. Needs the native build in build/ with
-# hsv-snapshot (./test builds it first). Ends with "N passed, M failed".
+# against a static server on 127.0.0.1. Needs a native build with
+# hsv-snapshot (and hsv-range): build/ (./test builds it first), or the one
+# HSV_NATIVE_BUILD names. Ends with "N passed, M failed".
 # Exit status: 0 all passed, 1 a test failed or something could not be built.
 set -e
 cd "$(dirname "$0")/../.."
-[ -x build/hsv-snapshot ] || { echo "tests/web/run.sh: build/hsv-snapshot is missing; build the native program first" >&2; exit 1; }
+native=${HSV_NATIVE_BUILD:-build}
+[ -x "$native/hsv-snapshot" ] || { echo "tests/web/run.sh: $native/hsv-snapshot is missing; build the native program first" >&2; exit 1; }
 ./web build
 # The native program's key functions as the native build compiled them.
-cmake --build build --target hsv hsv-canvas > /dev/null
+cmake --build "$native" --target hsv hsv-canvas > /dev/null
 mkdir -p build-web/tests
 c++ -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Isrc -Ibuild-web/src/web tests/web/trig_check.cpp \
-  src/canvas/gl.cpp src/canvas/toolkit.cpp build/libhsv.a build/libhsv-canvas.a -lm -o build-web/tests/trig-check
+  src/canvas/gl.cpp src/canvas/toolkit.cpp "$native/libhsv.a" "$native/libhsv-canvas.a" -lm -o build-web/tests/trig-check
 status=0
-timeout 900 /usr/bin/python3 tests/web/browser_test.py build-web/site build/hsv-snapshot \
+# The page's address parser against random and hostile text.
+if [ -x /usr/bin/node ]; then
+  /usr/bin/node --test --test-reporter=spec tests/web/address_property.test.mjs || status=1
+else
+  echo "tests/web/run.sh: /usr/bin/node is missing: the address test did not run" >&2
+  status=1
+fi
+timeout 900 /usr/bin/python3 tests/web/browser_test.py build-web/site "$native/hsv-snapshot" \
   build-web/tests/trig-check build-web/tests/out || status=1
 # The page's lock-down: its headers, text that stays text, the policy's refusals.
 timeout 300 /usr/bin/python3 tests/web/security_test.py build-web/site || status=1

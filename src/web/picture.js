@@ -1,0 +1,328 @@
+// The picture: a PNG or JPEG of the user's (chosen, dropped or pasted),
+// decoded by the browser and read once into the program, band by band of
+// rows, for the cloud of its colours and their pixel counts; nothing leaves
+// the page. Shown under the solid at a size to pick on, as a copy sampled
+// from the picture's own pixels that the program dims outside the range.
+// Also the picture's mask saved as a PNG, and the pixels under a pick.
+//
+// What reads the pixels is a source ({kind, width, height, read, release}):
+// a decoded file's here; another kind (a camera's frame) would hand its own
+// to showPicture().
+import { hsv, program, programText, toProgram, drawn } from './program.js';
+import { greyPng } from './png.js';
+
+const byId = (id) => document.getElementById(id);
+const pictureForm = byId('picture-form');
+const pictureClose = byId('picture-close');
+const pictureMessage = byId('picture-message');
+const pictureInfo = byId('picture-info');
+const saveMask = byId('save-mask');
+const shown = byId('picture');
+const shownBox = byId('picture-box');
+
+// The largest size the picture is shown at, in its canvas's pixels: the
+// solid's width, under it.
+const SHOWN_W = 800, SHOWN_H = 600;
+
+// The picture shown: { name, source, sw, sh } (its shown size), or null.
+export let picture = null;
+let openings = 0; // pictures asked for: a later one wins over one still decoding
+
+// What a PNG's or JPEG's first bytes say: its size (0 x 0 where it lies
+// beyond the bytes given) and whether it may have partly transparent
+// pixels (a PNG with alpha or a transparent colour, or one whose chunks
+// before the pixels do not all fit in the bytes given); null for neither.
+function header(b) {
+  const be16 = (i) => (b[i] << 8) | b[i + 1];
+  const be32 = (i) => be16(i) * 65536 + be16(i + 2);
+  const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  if (png.every((v, i) => b[i] === v)) {
+    if (b.length < 26) return { w: 0, h: 0, alpha: true };
+    let alpha = b[25] === 4 || b[25] === 6, i = 8;
+    for (; i + 8 <= b.length; i += 12 + be32(i)) {
+      const kind = String.fromCharCode(...b.subarray(i + 4, i + 8));
+      if (kind === 'IDAT') break;
+      if (kind === 'tRNS') alpha = true;
+    }
+    return { w: be32(16), h: be32(20), alpha: alpha || i + 8 > b.length };
+  }
+  if (b[0] !== 0xff || b[1] !== 0xd8 || b[2] !== 0xff) return null;
+  for (let i = 2; i + 9 <= b.length && b[i] === 0xff; ) {
+    const m = b[i + 1];
+    if (m === 0xff) i++; // a fill byte
+    else if (m === 0x01 || (m >= 0xd0 && m <= 0xd8)) i += 2; // markers without a length
+    else if (m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc)
+      return { w: be16(i + 7), h: be16(i + 5), alpha: false };
+    else i += 2 + be16(i + 2);
+  }
+  return { w: 0, h: 0, alpha: false };
+}
+
+// The decoded picture, read back in bands of rows (once when opened, again
+// for a pick or a mask). A 2D canvas keeps the pixels multiplied by their
+// alpha, which moves the colour of a partly transparent pixel; WebGL 2 gives
+// them as decoded. So a picture that may have such pixels goes through
+// WebGL 2 (where there is one, and the picture is no larger than its largest
+// texture), and others through a 2D canvas, which takes a 12-megapixel
+// picture in a fraction of the time.
+function pixelSource(bitmap, alpha) {
+  const { width, height } = bitmap;
+  const gl = alpha && new OffscreenCanvas(1, 1).getContext('webgl2', { antialias: false, depth: false });
+  const max = gl ? gl.getParameter(gl.MAX_TEXTURE_SIZE) : 0;
+  if (gl && width <= max && height <= max) {
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA8, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
+    // A page may hold only a few WebGL contexts: each picture's is given up
+    // when the picture is.
+    const release = () => gl.getExtension('WEBGL_lose_context')?.loseContext();
+    if (gl.getError() === gl.NO_ERROR && gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) {
+      return {
+        kind: 'webgl', width, height, release,
+        read(y, rows, into) {
+          gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, into);
+          if (gl.getError() !== gl.NO_ERROR || gl.isContextLost()) throw new Error('its pixels could not be read back');
+        },
+      };
+    }
+    release();
+  }
+  const ctx2d = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true, colorSpace: 'srgb' });
+  ctx2d.drawImage(bitmap, 0, 0);
+  return {
+    kind: '2d', width, height,
+    release() {
+      ctx2d.canvas.width = 0;
+    },
+    read(y, rows, into) {
+      into.set(ctx2d.getImageData(0, y, width, rows, { colorSpace: 'srgb' }).data);
+    },
+  };
+}
+
+// The size a width x height picture is shown at: a whole multiple of it
+// where that fits, else scaled down to fit, each way at least one pixel.
+function shownSize(width, height) {
+  const s = Math.min(SHOWN_W / width, SHOWN_H / height);
+  if (s >= 1) return [width * Math.floor(s), height * Math.floor(s)];
+  return [Math.max(1, Math.round(width * s)), Math.max(1, Math.round(height * s))];
+}
+
+// The picture's pixel (column or row) that shown pixel i of n stands for:
+// the one under its centre, of the picture's size pixels.
+export const sourceAt = (i, n, size) => Math.floor(((2 * i + 1) * size) / (2 * n));
+
+// The picture's pixels (columns or rows) under shown pixels i0..i1 of n,
+// wholly or in part: [first, last].
+export const sourceSpan = (i0, i1, n, size) => [Math.floor((i0 * size) / n), Math.floor(((i1 + 1) * size - 1) / n)];
+
+// Reads the picture band by band into the program: begin, rows, end, and
+// the shown copy sampled as the rows pass. A picture that fails half-way
+// leaves the last one as it was. Throws with the reason.
+function feed(source, name, opened) {
+  const p = program;
+  const { width, height } = source;
+  if (!p.picture_begin(toProgram(name), width, height)) throw new Error(programText());
+  const [sw, sh] = shownSize(width, height);
+  p.shown_begin(sw, sh);
+  const columns = Int32Array.from({ length: sw }, (_, x) => sourceAt(x, sw, width));
+  const band = Math.floor(p.picture_buffer_pixels() / width);
+  let sy = 0;
+  for (let y = 0; y < height; y += band) {
+    const rows = Math.min(band, height - y);
+    const buffer = p.picture_buffer(); // the memory may grow on each call into the program
+    source.read(y, rows, new Uint8Array(p.memory.buffer, buffer, rows * width * 4));
+    // Sampled before the program takes the band, which leaves it as it was.
+    const from = new Uint32Array(p.memory.buffer, buffer, rows * width);
+    const to = new Uint32Array(p.memory.buffer, p.shown_filling(), sw * sh);
+    for (let ry; sy < sh && (ry = sourceAt(sy, sh, height)) < y + rows; sy++) {
+      const row = (ry - y) * width, out = sy * sw;
+      for (let x = 0; x < sw; x++) to[out + x] = from[row + columns[x]];
+    }
+    p.picture_rows(rows * width);
+  }
+  p.picture_end(opened ? 1 : 0);
+  return [sw, sh];
+}
+
+// A file name as a message shows it: on one line.
+export const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
+
+// Shows the picture's copy as the range leaves it, and its overlay lines.
+export function showDimmed() {
+  const p = program;
+  if (!picture) return;
+  const { sw, sh } = picture;
+  const at = p.shown_pixels(); // before the memory is looked at: it may grow
+  const pixels = new Uint8ClampedArray(p.memory.buffer, at, sw * sh * 4);
+  shown.getContext('2d').putImageData(new ImageData(pixels, sw, sh), 0, 0);
+  showPictureInfo();
+}
+
+function showPictureInfo() {
+  pictureInfo.textContent = picture
+    ? [0, 1, 2, 3].map((i) => programText(program.picture_line(i))).filter((l) => l).join('\n') : '';
+  if (picture) shown.setAttribute('aria-label', program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name);
+  pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;
+}
+
+// Called when a picture is shown or closed.
+let pictureChanged = () => {};
+
+export function onPictureChanged(f) {
+  pictureChanged = f;
+}
+
+// Shows a picture from a pixel source, read through once; throws with the
+// reason, the last picture kept.
+export function showPicture(source, name, opened) {
+  const [sw, sh] = feed(source, name, opened);
+  if (picture && picture.source !== source) picture.source.release();
+  picture = { name, source, sw, sh };
+  shown.width = sw;
+  shown.height = sh;
+  showDimmed();
+  pictureChanged();
+}
+
+// Opens a picture the user gave. A file that is no picture, or one too
+// large, is named in one line and the view stays as it was.
+async function openPicture(file, name) {
+  const ticket = ++openings;
+  const t0 = performance.now();
+  const shownName = oneLine(name);
+  pictureMessage.textContent = `Reading ${shownName}…`;
+  const fail = (why) => {
+    if (ticket !== openings) return;
+    pictureMessage.textContent = `${shownName}: ${why}`;
+    pictureForm.reset(); // the same file, mended, can be chosen again
+    hsv.pictureOpens++;
+  };
+  const p = program;
+  const head = new Uint8Array(await file.slice(0, 1 << 18).arrayBuffer());
+  const about = header(head);
+  if (!head.length) return fail('empty file');
+  if (!about) return fail('not a PNG or JPEG file');
+  if (about.w && !p.picture_fits(about.w, about.h)) return fail(programText());
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+  } catch {
+    return fail('the browser could not decode it (corrupt or truncated)');
+  }
+  if (ticket !== openings) return bitmap.close();
+  const t1 = performance.now();
+  let source = null;
+  try {
+    if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
+    source = pixelSource(bitmap, about.alpha);
+    showPicture(source, name, true);
+  } catch (err) {
+    if (source && picture?.source !== source) source.release();
+    return fail(err.message);
+  } finally {
+    bitmap.close();
+  }
+  hsv.pictureReader = source.kind;
+  pictureMessage.textContent = '';
+  const t2 = performance.now();
+  await drawn();
+  hsv.pictureMs = { decode: t1 - t0, read: t2 - t1, total: performance.now() - t0 };
+  hsv.pictureOpens++;
+}
+
+byId('picture-file').addEventListener('change', (e) => {
+  const file = e.target.files[0];
+  if (file && program) openPicture(file, file.name);
+});
+
+pictureClose.addEventListener('click', () => {
+  if (!program) return;
+  openings++;
+  program.picture_close();
+  picture?.source.release();
+  picture = null;
+  pictureForm.reset();
+  pictureMessage.textContent = '';
+  showPictureInfo();
+  pictureChanged();
+});
+
+// A file dropped anywhere on the page, or an image pasted (what is pasted
+// into a text field stays the field's when it can be text).
+document.addEventListener('dragover', (e) => {
+  if (e.dataTransfer.types.includes('Files')) e.preventDefault();
+});
+document.addEventListener('drop', (e) => {
+  const file = e.dataTransfer.files[0];
+  if (!file) return;
+  e.preventDefault();
+  if (program) openPicture(file, file.name);
+});
+document.addEventListener('paste', (e) => {
+  const item = [...e.clipboardData.items].find((i) => i.kind === 'file' && i.type.startsWith('image/'));
+  const field = e.target instanceof HTMLInputElement && e.target.type === 'text';
+  if (!item || (field && e.clipboardData.types.includes('text/plain'))) return;
+  e.preventDefault();
+  const file = item.getAsFile();
+  if (file && program) openPicture(file, file.name || 'pasted image');
+});
+
+// Calls f(rgba, y, rows) for the picture's rows y0..y1, band by band; rgba
+// (the program's buffer) holds the band's pixels until f returns.
+function eachBand(y0, y1, f) {
+  const { source } = picture, { width } = source, p = program;
+  const band = Math.floor(p.picture_buffer_pixels() / width);
+  for (let y = y0; y <= y1; y += band) {
+    const rows = Math.min(band, y1 + 1 - y);
+    const at = p.picture_buffer();
+    const rgba = new Uint8Array(p.memory.buffer, at, rows * width * 4);
+    source.read(y, rows, rgba);
+    f(rgba, y, rows);
+  }
+}
+
+// The distinct colours (0xRRGGBB) of the picture's pixels in columns
+// x0..x1 and rows y0..y1, leaving out fully transparent ones.
+export function coloursIn(x0, y0, x1, y1) {
+  const colours = new Set();
+  const { width } = picture.source;
+  eachBand(y0, y1, (rgba, y, rows) => {
+    for (let r = 0; r < rows; r++)
+      for (let x = x0, i = (r * width + x0) * 4; x <= x1; x++, i += 4)
+        if (rgba[i + 3]) colours.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+  });
+  return colours;
+}
+
+// --- Save mask: 255 where the picture's pixel lies in the range, else 0 ---
+
+function maskName() {
+  const base = picture.name.replace(/\.[^.]*$/, '') || 'picture';
+  return `${oneLine(base).replace(/[/\\]/g, '_')}-mask.png`;
+}
+
+async function downloadMask() {
+  const { width, height } = picture.source;
+  const name = maskName();
+  const rows = new Uint8Array((width + 1) * height);
+  eachBand(0, height - 1, (rgba, y, n) => {
+    program.mask_rows(n * width);
+    const mask = new Uint8Array(program.memory.buffer, program.picture_buffer(), n * width);
+    for (let r = 0; r < n; r++) rows.set(mask.subarray(r * width, (r + 1) * width), (y + r) * (width + 1) + 1);
+  });
+  const blob = await greyPng(width, height, rows);
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+saveMask.addEventListener('click', () => {
+  if (!program || !picture) return;
+  downloadMask().catch((err) => (pictureMessage.textContent = `Save mask: ${err.message}`));
+});
