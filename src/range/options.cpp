@@ -72,7 +72,7 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         }
         bool takes_value = arg == "--tolerance" || arg == "--mask-out";
         if (has_value && !takes_value) {
-            *error = arg + " takes no value";
+            *error = printable(arg) + " takes no value";
             return false;
         }
         if (takes_value && !has_value) {

@@ -8,7 +8,7 @@ build="$1"
 dir="$2"
 [ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
 rm -rf "$dir"
-mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance"
+mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-arguments"
 "$build/fuzz-seeds" "$dir/fuzz-image"
 
 # One seed a line; printf's escapes allowed.
@@ -56,4 +56,22 @@ seeds "$dir/fuzz-tolerance" <<'TEXTS'
 5.5, 10 ,0\n\377\000\000\000\377\000
 360,100,100\n\200\200\200
 12,20\n\001\002\003
+TEXTS
+
+# hsv-range's arguments, one seed a line, '|' between the arguments.
+n=0
+while IFS= read -r line; do
+  n=$((n + 1))
+  printf '%s' "$line" | tr '|' '\000' > "$dir/fuzz-arguments/$n"
+done <<'TEXTS'
+340-20,50-100,25-100|photo.png
+340-20,50-100,25-100|photo.png|--mask-out|mask.png
+--mask-out=mask.png|340-20,50-100,25-100|-
+--opencv|340-20,50-100,25-100
+--fit|photo.png|10,20| 30 , 40 , 5 |--tolerance|5,10,10
+--fit|photo.png|1,2|--tolerance=0,0,0
+--help
+--version
+--fit|--opencv|x
+--tolerance=1,2,3|--mask-out
 TEXTS

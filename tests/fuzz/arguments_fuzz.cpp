@@ -1,0 +1,51 @@
+// hsv-range's command line: the input split at NUL bytes into arguments.
+// parse_range_options takes them with every value within its bounds (the
+// picks whole pixels, the tolerance and range within theirs, a file name
+// wherever one is needed) or refuses them with one printable line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "range/options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> args(1);
+    for (size_t i = 0; i < size && args.size() < 64; i++) {
+        if (data[i] == 0)
+            args.emplace_back();
+        else
+            args.back() += char(data[i]);
+    }
+    RangeOptions o;
+    std::string error;
+    if (!parse_range_options(args, &o, &error)) {
+        FUZZ_CHECK(one_line(error), error);
+        return 0;
+    }
+    FUZZ_CHECK(error.empty(), error);
+    if (o.help || o.version) return 0;
+    const HsvRange& r = o.range;
+    switch (o.task) {
+    case RangeOptions::kFit:
+        FUZZ_CHECK(!o.picks.empty(), "a fit without picks");
+        for (const Pick& p : o.picks) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
+        FUZZ_CHECK(o.tolerance.h >= 0 && o.tolerance.h <= 360 && o.tolerance.s >= 0 && o.tolerance.s <= 100 &&
+                       o.tolerance.v >= 0 && o.tolerance.v <= 100,
+                   "tolerance out of bounds");
+        FUZZ_CHECK(!o.picture.empty() && o.mask_out.empty(), "a fit's picture or mask");
+        break;
+    case RangeOptions::kShare:
+        FUZZ_CHECK(!o.picture.empty() && o.mask_out != o.picture, "the share's picture or mask");
+        [[fallthrough]];
+    case RangeOptions::kOpenCv:
+        FUZZ_CHECK(o.picks.empty(), "picks without --fit");
+        FUZZ_CHECK(r.h1 >= 0 && r.h1 <= 360 && r.h2 >= 0 && r.h2 <= 360 && r.s1 >= 0 && r.s1 <= r.s2 &&
+                       r.s2 <= 100 && r.v1 >= 0 && r.v1 <= r.v2 && r.v2 <= 100,
+                   "range out of bounds");
+        break;
+    }
+    if (o.task == RangeOptions::kOpenCv) FUZZ_CHECK(o.picture.empty() && o.mask_out.empty(), "--opencv with a file");
+    return 0;
+}
