@@ -1,6 +1,6 @@
 // A range slider's step over a 12-megapixel picture in the web module, in
 // Node's WebAssembly engine (the browser's, without the page): the picture
-// (4000 x 3000, about 670,000 distinct colours: smooth gradients with a
+// (4000 x 3000, about 520,000 distinct colours: smooth gradients with a
 // little noise) is read once as the page reads it, then the saturation's
 // lower end steps 0..40 and back; per step the median wall time of the
 // range applied (the pixels inside counted from the picture's per-colour

@@ -5,9 +5,9 @@ drawn (as the page measures it, from the event's time stamp), with the
 program's share of it: the range applied (the pixels inside counted from the
 picture's per-colour counts, the shown copy dimmed) and the frame itself.
 The photo is made here: smooth gradients with a little noise over them,
-about 670,000 distinct colours. The slider is moved by its arrow keys, one step a
-press, the presses spaced so that each is drawn before the next; wireframe
-(the cloud seen) and surface. Median and 90th percentile of every press
+about 670,000 distinct colours. The slider is moved by its arrow keys, one
+step a press, the presses spaced so that each is drawn before the next; in
+the outline a picture opens in (the cloud seen) and with the surfaces. Median and 90th percentile of every press
 over SESSIONS browsers. Reports; asserts nothing.
 
 Usage: bench_range.py SITE_DIR OUT_DIR [SESSIONS]   (default 3)
@@ -71,7 +71,7 @@ def main(argv):
             def fig(i):
                 v = sorted(t[i] for t in every)
                 return f"{statistics.median(v):5.1f} / {v[int(0.9 * (len(v) - 1))]:5.1f} ms"
-            name = "surface" if surface else "wireframe (the cloud)"
+            name = "surface" if surface else "outline (the cloud seen)"
             print(f"{name:28} {colours:9} {fig(0):>22} {fig(1):>15} {fig(2):>13}")
         print(f"(median / 90th percentile of {PRESSES} presses in each of {sessions} sessions)")
     finally:
