@@ -1,7 +1,13 @@
 #include "image/colour_tally.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "colour/colour_text.h"
 #include "image/colour_set.h"
@@ -11,7 +17,8 @@
 // photo have near colours, and so mostly touch a line already in the cache.
 // In plain 0xRRGGBB order a step of one in red is 64 KiB away; counting took
 // about 1.6 times as long. A count that wraps past 255 leaves its colour in
-// wrapped_, once per 256 pixels of it.
+// wrapped_, once per 256 pixels of it. Gathering marks the cubes that have
+// counts, and then reads only those, in 0xRRGGBB order, twice.
 
 namespace {
 
@@ -43,17 +50,22 @@ inline uint32_t rgb_of(uint32_t i)
     return r << 16 | g << 8 | b;
 }
 
-// Sorts colour << 32 | count by colour, a byte of the colour a pass.
-void sort_by_colour(std::vector<uint64_t>* v)
+// 2^24 zero counts. On Linux in huge pages where the system gives them: the
+// counts are touched at random, and with 4 KiB pages the 4096 page faults and
+// the misses in the address translation cache made reading a 12-megapixel
+// photo into the tally take a fifth longer here (88 ms against 73).
+uint8_t* zeroed_counts()
 {
-    std::vector<uint64_t> other(v->size());
-    for (int shift = 32; shift < 56; shift += 8) {
-        size_t at[257] = {};
-        for (uint64_t x : *v) at[(x >> shift & 255) + 1]++;
-        for (int b = 0; b < 256; b++) at[b + 1] += at[b];
-        for (uint64_t x : *v) other[at[x >> shift & 255]++] = x;
-        v->swap(other);
+#ifdef __linux__
+    void* p = aligned_alloc(size_t(1) << 21, kColours);
+    if (p) {
+        madvise(p, kColours, MADV_HUGEPAGE);
+        memset(p, 0, kColours);
     }
+    return static_cast<uint8_t*>(p);
+#else
+    return static_cast<uint8_t*>(calloc(kColours, 1));
+#endif
 }
 
 }  // namespace
@@ -62,10 +74,12 @@ void ColourTally::clear()
 {
     // Once gathered, only the listed colours have counts, so clearing costs
     // them, not the 2^24 counts.
-    if (gathered_)
+    if (gathered_) {
         for (uint32_t c : rgb_) counts_[index_of(c)] = 0;
-    else
-        std::fill(counts_.begin(), counts_.end(), 0);
+    } else if (counts_) {
+        memset(counts_.get(), 0, kColours);
+    }
+    std::fill(cubes_.begin(), cubes_.end(), 0);
     gathered_ = true;
     wrapped_.clear();
     rgb_.clear();
@@ -77,9 +91,13 @@ void ColourTally::clear()
 // branch is on a count wrapping.
 void ColourTally::add_row(const uint8_t* rgba, int width)
 {
-    if (counts_.empty()) counts_.assign(kColours, 0);
+    if (!counts_) {
+        counts_.reset(zeroed_counts());
+        if (!counts_) throw std::bad_alloc();
+        cubes_.assign(kColours / 64 / 64, 0);
+    }
     gathered_ = false;
-    uint8_t* counts = counts_.data();
+    uint8_t* counts = counts_.get();
     uint64_t n = 0;
     for (int x = 0; x < width; x++, rgba += 4) {
         uint32_t opaque = rgba[3] != 0;
@@ -98,30 +116,54 @@ void ColourTally::finish()
     gathered_ = true;
     rgb_.clear();
     count_.clear();
-    std::sort(wrapped_.begin(), wrapped_.end());
-    // Eight counts a word: most words of a picture's counts are zero.
-    std::vector<uint64_t> found;
-    const uint8_t* counts = counts_.data();
-    size_t w = 0;
-    for (uint32_t at = 0; at < kColours; at += 8) {
-        uint64_t word;
-        memcpy(&word, counts + at, 8);
-        if (word == 0 && (w == wrapped_.size() || wrapped_[w] >= at + 8)) continue;
-        for (uint32_t i = at; i < at + 8; i++) {
-            uint64_t n = counts[i];
-            for (; w < wrapped_.size() && wrapped_[w] == i; w++) n += 256;
-            if (n != 0) found.push_back(uint64_t(rgb_of(i)) << 32 | n);
-        }
-    }
-    sort_by_colour(&found);
-    rgb_.resize(found.size());
-    count_.resize(found.size());
-    for (size_t k = 0; k < found.size(); k++) {
-        rgb_[k] = uint32_t(found[k] >> 32);
-        count_[k] = uint32_t(found[k]);
-    }
     rgb_.shrink_to_fit();
     count_.shrink_to_fit();
+    std::vector<uint32_t> wrapped(wrapped_.size());
+    for (size_t k = 0; k < wrapped_.size(); k++) wrapped[k] = rgb_of(wrapped_[k]);
+    std::sort(wrapped.begin(), wrapped.end());
+    // The cubes with counts, from one pass over the counts in memory order:
+    // cheaper than a bit set for every pixel.
+    const uint8_t* counts = counts_.get();
+    for (uint32_t c = 0; c < kColours / 64; c++) {
+        uint64_t v[8];
+        memcpy(v, counts + (size_t(c) << 6), 64);
+        if (v[0] | v[1] | v[2] | v[3] | v[4] | v[5] | v[6] | v[7]) cubes_[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    for (uint32_t i : wrapped_) cubes_[i >> 12] |= uint64_t(1) << (i >> 6 & 63);
+    // The non-zero counts, to size the lists.
+    size_t distinct = wrapped.size();
+    for (uint32_t k = 0; k < cubes_.size(); k++)
+        for (uint64_t bits = cubes_[k]; bits != 0; bits &= bits - 1) {
+            const uint8_t* q = counts + ((k << 6 | uint32_t(__builtin_ctzll(bits))) << 6);
+            for (int at = 0; at < 64; at += 8) {
+                uint64_t v;
+                memcpy(&v, q + at, 8);
+                const uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+                distinct += size_t(__builtin_popcountll((((v & low7) + low7) | v) & ~low7));
+            }
+        }
+    rgb_.reserve(distinct);
+    count_.reserve(distinct);
+    // Colours in 0xRRGGBB order straight from the cubes: for each red and
+    // green, the cubes along blue are the bits of one word.
+    size_t w = 0;
+    for (uint32_t r = 0; r < 256; r++) {
+        for (uint32_t g = 0; g < 256; g++) {
+            uint64_t word = cubes_[(r >> 2) << 6 | g >> 2];
+            for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
+                uint32_t b = uint32_t(__builtin_ctzll(bits)) << 2;
+                const uint8_t* q = counts + index_of(r << 16 | g << 8 | b);
+                for (uint32_t k = 0; k < 4; k++) {
+                    uint32_t rgb = r << 16 | g << 8 | (b + k);
+                    uint32_t n = q[k];
+                    for (; w < wrapped.size() && wrapped[w] == rgb; w++) n += 256;
+                    if (n == 0) continue;
+                    rgb_.push_back(rgb);
+                    count_.push_back(n);
+                }
+            }
+        }
+    }
 }
 
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const

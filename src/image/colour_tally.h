@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "colour/range.h"
@@ -32,7 +34,11 @@ public:
     uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
 
 private:
-    std::vector<uint8_t> counts_;      // while reading: 2^24 one-byte counts (16 MiB), made on first use
+    struct Free {
+        void operator()(uint8_t* p) const { free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> counts_;  // while reading: 2^24 one-byte counts (16 MiB), made on first use
+    std::vector<uint64_t> cubes_;              // a bit per cube of 64 counts that has any
     std::vector<uint32_t> wrapped_;    // the counts that wrapped past 255, once each time
     std::vector<uint32_t> rgb_, count_;
     uint64_t pixels_ = 0;

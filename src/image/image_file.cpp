@@ -256,9 +256,15 @@ bool read_jpeg(FILE* f, const uint8_t* head, size_t head_size, const ImageRow& r
 
     if (info) *info = ImageInfo{int(width), int(height), "JPEG"};
     int n = r.cinfo.rec_outbuf_height;
-    r.pixels.reset(new uint8_t[size_t(n) * width * 4]);
+    // Rows that start 16 bytes past a 64-byte line: into a buffer aligned to
+    // 32 bytes the decoder's vector code writes past the cache, and the caller
+    // then reads every row back from memory. That made adding a 12-megapixel
+    // photo's pixels to its colour set 1.5 times as slow here.
+    size_t stride = (size_t(width) * 4 + 63) / 64 * 64;
+    r.pixels.reset(new uint8_t[size_t(n) * stride + 80]);
+    uint8_t* first = r.pixels.get() + (64 - reinterpret_cast<uintptr_t>(r.pixels.get()) % 64) % 64 + 16;
     r.rows.reset(new JSAMPROW[n]);
-    for (int i = 0; i < n; i++) r.rows[i] = r.pixels.get() + size_t(i) * width * 4;
+    for (int i = 0; i < n; i++) r.rows[i] = first + size_t(i) * stride;
     while (r.cinfo.output_scanline < r.cinfo.output_height) {
         JDIMENSION got = jpeg_read_scanlines(&r.cinfo, r.rows.get(), JDIMENSION(n));
         for (JDIMENSION i = 0; i < got; i++) row(r.rows[i], int(width));

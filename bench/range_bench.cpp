@@ -1,0 +1,141 @@
+// hsv-range on a 12-megapixel JPEG against reading the picture's colours
+// alone: in this process (CPU medians), and as whole processes started anew
+// each time (CPU time of the child from getrusage, and wall time).
+//
+// Usage: range-bench [benchmark options]. It runs itself with
+// "--colours-alone FILE" for the process that only reads the colours.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "colour/range.h"
+#include "image/colour_set.h"
+#include "image/colour_tally.h"
+#include "image/image_file.h"
+#include "image/test_images.h"
+
+namespace {
+
+const int kWidth = 4000, kHeight = 3000;
+const HsvRange kRange = {340, 20, 50, 100, 25, 100};
+const char* const kRangeText = "340-20,50-100,25-100";
+
+const std::string& jpeg()
+{
+    static const std::string path = "/tmp/hsv-range-bench-4000x3000.jpg";
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        JpegPicture p;
+        p.width = kWidth;
+        p.height = kHeight;
+        p.samples = photo(kWidth, kHeight, 1);
+        write_file(path + ".tmp", encode_jpeg(p));
+        rename((path + ".tmp").c_str(), path.c_str());
+    }
+    return path;
+}
+
+uint64_t colours_alone(const std::string& path)
+{
+    static ColourSet set;
+    set.clear();
+    std::string error;
+    read_image(path, [&](const uint8_t* rgba, int width) { set.add_row(rgba, width); }, nullptr, &error);
+    return set.count();
+}
+
+uint64_t share(const std::string& path)
+{
+    static ColourTally tally;
+    tally.clear();
+    std::string error;
+    read_image(path, [&](const uint8_t* rgba, int width) { tally.add_row(rgba, width); }, nullptr, &error);
+    tally.finish();
+    return tally.pixels_in(kRange, nullptr);
+}
+
+void BM_ColoursAlone(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(colours_alone(jpeg()));
+}
+void BM_TallyAndShare(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(share(jpeg()));
+}
+BENCHMARK(BM_ColoursAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyAndShare)->Unit(benchmark::kMillisecond);
+
+// One process: its CPU time (user + system) and wall time, in ms.
+struct Times {
+    double cpu, wall;
+};
+
+Times run(const std::vector<std::string>& args)
+{
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status;
+    rusage u;
+    wait4(pid, &status, 0, &u);
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "%s failed\n", args[0].c_str());
+    return {cpu, wall};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && strcmp(argv[1], "--colours-alone") == 0) {
+        printf("%llu\n", (unsigned long long)colours_alone(argv[2]));
+        return 0;
+    }
+    std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    char exe[4096];
+    ssize_t n = readlink(self.c_str(), exe, sizeof exe - 1);
+    exe[n > 0 ? n : 0] = '\0';
+    jpeg();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // Whole processes, taking turns, so that the machine's slow spells fall on both.
+    const int kRounds = 11;
+    std::vector<double> alone_cpu, alone_wall, range_cpu, range_wall;
+    for (int i = 0; i < kRounds; i++) {
+        Times a = run({exe, "--colours-alone", jpeg()});
+        Times r = run({HSV_RANGE_BIN, kRangeText, jpeg()});
+        alone_cpu.push_back(a.cpu), alone_wall.push_back(a.wall);
+        range_cpu.push_back(r.cpu), range_wall.push_back(r.wall);
+    }
+    printf("\nWhole processes on the 12-megapixel JPEG, medians of %d:\n", kRounds);
+    printf("  %-44s %7.1f ms CPU %7.1f ms wall\n", "reading its colours alone", median(alone_cpu), median(alone_wall));
+    printf("  %-44s %7.1f ms CPU %7.1f ms wall\n", "hsv-range RANGE PICTURE", median(range_cpu), median(range_wall));
+    printf("  %-44s %7.2f CPU     %7.2f wall   (target <= 1.3)\n", "ratio", median(range_cpu) / median(alone_cpu),
+           median(range_wall) / median(alone_wall));
+    return 0;
+}
