@@ -2,11 +2,11 @@
 """A 12-megapixel picture's colours as a cloud on the web page, in headless
 Chromium: the time from the file chosen (given to the page's file chooser)
 to the cloud drawn, as the page measures it, split into the browser's
-decoding and the reading of the pixels into the program's colour set (the
-upload to WebGL, the bands read back, the set and the picture shown beside
-the solid); then a range applied to the open picture (its pixels inside
-counted from the per-colour counts kept as it was read). PNG and JPEG, median of
-SESSIONS browsers.
+decoding and the reading of the pixels into the program's colour set and
+counts (the upload to WebGL, the bands read back, the set, the counts and
+the copy shown under the solid); then a first range applied to the open
+picture (its pixels inside counted from the per-colour counts kept as it was
+read). PNG and JPEG, median of SESSIONS browsers.
 
 Then how the browser's JPEG decoder compares with the native reading
 (libjpeg-turbo, through Pillow): the number of pixels that differ and by

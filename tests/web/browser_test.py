@@ -613,7 +613,7 @@ def open_picture(d, path):
 
 
 def picture_shown(d):
-    """The RGBA pixels of the picture shown beside the solid, and its size."""
+    """The RGBA pixels of the picture shown under the solid, and its size."""
     w, h, data = d.execute_script("""
         const c = document.getElementById('picture');
         const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
