@@ -446,6 +446,12 @@ TEST_F(SnapshotImage, MaskAndPreviewOfWhatTheRangeHolds)
     EXPECT_NE(cloud.rgba, wire.rgba);
     EXPECT_NE(differing_box(cloud, wire)[2], -1);
     EXPECT_LT(differing_box(surface, plain)[1], 170) << "only the overlay lines should differ";
+    // A mask that cannot be written: status 1 and one line naming it.
+    Result unwritable = run({"--image", path, "--range", "340-50,50-100,50-100", "--mask-out", "missing/m.png", "-o",
+                             "b.png"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("hsv-snapshot: cannot write missing/m.png", 0), 0u) << unwritable.err;
+    EXPECT_EQ(unwritable.err.find('\n'), unwritable.err.size() - 1) << unwritable.err;
     // A range without a picture shows its shape in the solid.
     EXPECT_NE(differing_box(picture({"--range", "340-50,50-100,50-100", "--no-text"}), picture({"--no-text"}))[2], -1);
 }
