@@ -323,7 +323,7 @@ EXPORT("picture_rows") void web_picture_rows(int n)
 // on-show picture's colours keep what the range is tested on: each one's
 // hue, and its largest and smallest level, which alone give its saturation
 // and value (tables made by rgb_to_hsv() itself, so the values are the very
-// ones it gives). 10 bytes a colour, made once a picture.
+// ones it gives). 10 bytes a colour, made when the picture is read.
 static std::vector<double> hue_of;
 static std::vector<uint16_t> levels_of;  // largest << 8 | smallest
 static double saturation_of[256][256], value_of[256];
@@ -392,7 +392,8 @@ EXPORT("picture_end") void web_picture_end(int opened)
 {
     if (!filling) return;
     tally->finish();
-    if (hsv_made_for == tally) hsv_made_for = nullptr;  // the same counts, a new picture
+    hsv_made_for = nullptr;
+    make_hsv(*tally);  // now, so that a slider's first step costs what the others do
     cloud_colours = filling;
     filling = nullptr;
     picture_name = filling_name;
