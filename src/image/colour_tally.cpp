@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -93,7 +92,7 @@ void ColourTally::add_row(const uint8_t* rgba, int width)
 {
     if (!counts_) {
         counts_.reset(zeroed_counts());
-        if (!counts_) throw std::bad_alloc();
+        if (!counts_) abort();  // out of memory ends the program, as any other allocation here does
         cubes_.assign(kColours / 64 / 64, 0);
     }
     gathered_ = false;
