@@ -28,8 +28,8 @@ static void base()
 
 void draw_prism_base()
 {
-    if (kept_recording)
-        base<true>();
-    else
+    if (!kept_recording)
         base<false>();
+    else
+        base<true>();
 }

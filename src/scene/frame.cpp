@@ -20,16 +20,16 @@ int ngrid;
 double gstep;
 bool solid_kept = false;
 
-// The solid's samples, depth-tested and sent; with solid_kept, recorded, or
-// laid again from the record when the view is the one recorded.
+// The solid's samples, depth-tested and sent; with solid_kept, laid again
+// from the kept copy, or recorded (see kept_plan()).
 static void draw_solid()
 {
-    bool lay = solid_kept && kept_matches();
-    if (lay) {
+    Kept plan = solid_kept ? kept_plan() : Kept::none;
+    if (plan == Kept::lay) {
         kept_lay();
         return;
     }
-    if (solid_kept) kept_begin();
+    if (plan == Kept::record) kept_begin();
     if (outline == 1) {
         draw_outline();
     } else {
@@ -37,7 +37,7 @@ static void draw_solid()
         if (tree == 1) draw_tree_leaves();
         if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
     }
-    if (solid_kept) kept_end();
+    if (plan == Kept::record) kept_end();
 }
 
 // Draws everything from the current view state, then ends the redisplay

@@ -8,9 +8,13 @@
 #include "raster/depth.h"
 
 // While a frame records: the solid's last colour on each pixel it drew,
-// 0xff000000 | levels 0xRRGGBB, 0 where it drew nothing.
+// 0xff000000 | levels 0xRRGGBB, 0 where it drew nothing ([600][800]); and
+// the pixels it drew, y * 800 + x, each listed once, in the order first
+// drawn. Allocated by the first frame that records.
 extern bool kept_recording;
-extern uint32_t kept_colour[600][800];
+extern uint32_t (*kept_colour)[800];
+extern int* kept_pixel;
+extern int kept_pixels;
 
 // A sample of the solid that passed the depth test: sent, and with Keep
 // also recorded. The sampling loops are made twice, so that a frame that
@@ -18,13 +22,24 @@ extern uint32_t kept_colour[600][800];
 template <bool Keep>
 inline void solid_draw(int ix, int iy, int ir, int ig, int ib)
 {
-    if (Keep) kept_colour[iy][ix] = 0xff000000u | uint32_t(ir) << 16 | uint32_t(ig) << 8 | uint32_t(ib);
+    if (Keep) {
+        uint32_t& c = kept_colour[iy][ix];
+        if (c == 0) kept_pixel[kept_pixels++] = iy * 800 + ix;
+        c = 0xff000000u | uint32_t(ir) << 16 | uint32_t(ig) << 8 | uint32_t(ib);
+    }
     zdraw(ix, iy, ir, ig, ib);
 }
 
-// Whether the kept copy is of the current view (everything the solid
-// depends on: angles, modes, shape, gamma, outline, the projection).
+// What the solid's batch of the frame being drawn does: lay the kept copy
+// (the view is the one kept), record it (the view is the last frame's: more
+// frames of it are likely, as while a range is being set), or neither (a
+// new view, as while the view turns, costs nothing more than it did).
+enum class Kept { lay, record, none };
+Kept kept_plan();
+
+// Whether the kept copy is of the current view.
 bool kept_matches();
+
 // Around the solid's batch of a frame that records: forgets the last copy
 // and starts recording; then keeps the depths and the view.
 void kept_begin();

@@ -62,8 +62,8 @@ static void leaves()
 
 void draw_tree_leaves()
 {
-    if (kept_recording)
-        leaves<true>();
-    else
+    if (!kept_recording)
         leaves<false>();
+    else
+        leaves<true>();
 }

@@ -17,8 +17,8 @@ static void samples()
 
 void draw_outline()
 {
-    if (kept_recording)
-        samples<true>();
-    else
+    if (!kept_recording)
         samples<false>();
+    else
+        samples<true>();
 }

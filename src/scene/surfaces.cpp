@@ -76,8 +76,8 @@ static void sectors()
 
 void draw_outer_surfaces()
 {
-    if (kept_recording)
-        sectors<true>();
-    else
+    if (!kept_recording)
         sectors<false>();
+    else
+        sectors<true>();
 }

@@ -42,19 +42,21 @@ std::string differences(const Picture& a, const Picture& b)
            std::to_string(first / 800) + ")";
 }
 
-// The frame drawn whole, then with the kept copy; both must be the same.
-// Returns the whole one.
-Picture whole_and_kept(const char* what, bool expect_laid)
+// The frame drawn whole, then three times with the solid kept: a view new
+// to the last frame is drawn whole, a second frame of it records, and the
+// third at the latest lays the kept copy. Each has the whole frame's pixels.
+void whole_and_kept(const char* what)
 {
     solid_kept = false;
     display();
     Picture whole = picture();
     solid_kept = true;
-    EXPECT_EQ(kept_matches(), expect_laid) << what;
-    display();
-    EXPECT_EQ(differences(whole, picture()), "") << what;
+    for (int i = 0; i < 3; i++) {
+        if (i == 2) EXPECT_TRUE(kept_matches()) << what;
+        display();
+        EXPECT_EQ(differences(whole, picture()), "") << what << ", frame " << i;
+    }
     solid_kept = false;
-    return whole;
 }
 
 class KeptSolid : public ::testing::Test {
@@ -110,44 +112,40 @@ TEST_F(KeptSolid, LaidFrameEqualsTheWholeFrame)
                     while (nmarks > 0) remove_mark(0);
 
                     solid_kept = true;
-                    canvas::render(v);  // records
-                    Picture recorded = picture();
-                    solid_kept = false;
-                    display();
-                    EXPECT_EQ(differences(recorded, picture()), "") << "the recording frame";
-
+                    canvas::render(v);
+                    whole_and_kept("the view");
                     range_shown = true;
                     range_shape = HsvRange{340.0, 20.0, 50.0, 100.0, 25.0, 100.0};
-                    whole_and_kept("range", true);
+                    whole_and_kept("range");
                     cloud_colours = &colours_;
-                    whole_and_kept("cloud", true);
+                    whole_and_kept("cloud");
                     cloud_inside = &inside_;
                     range_shape = HsvRange{90.0, 200.0, 10.0, 60.0, 30.0, 90.0};
-                    whole_and_kept("cloud dimmed by a new range", true);
+                    whole_and_kept("cloud dimmed by a new range");
                     std::string error;
                     ASSERT_TRUE(add_mark("orange", &error));
                     ASSERT_TRUE(add_mark("hsv(200, 30%, 60%)", &error));
-                    whole_and_kept("marks", true);
+                    whole_and_kept("marks");
                     keyboard('a', 0, 0);
-                    whole_and_kept("axes toggled", true);
+                    whole_and_kept("axes toggled");
                     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 500, 330);
                     mouse(GLUT_LEFT_BUTTON, GLUT_UP, 500, 330);
                     EXPECT_EQ(readout_shown, 1);
-                    whole_and_kept("read-out", true);
+                    whole_and_kept("read-out");
                     specialkey(GLUT_KEY_LEFT, 0, 0);
-                    solid_kept = true;
-                    display();  // records the new view
-                    whole_and_kept("turned", true);
+                    whole_and_kept("turned");
                 }
 }
 
-// A change of anything the solid depends on draws it whole again.
+// A change of anything the solid depends on draws it whole again; the
+// copy is recorded by the next frame of the same view, and laid after.
 TEST_F(KeptSolid, ANewViewIsNotLaidFromTheOldCopy)
 {
     canvas::View v;
     ASSERT_TRUE(canvas::parse_view("surface=0 ith=50 iph=10", &v));
     solid_kept = true;
     canvas::render(v);
+    display();
     const struct {
         const char* what;
         unsigned char key;
@@ -162,11 +160,13 @@ TEST_F(KeptSolid, ANewViewIsNotLaidFromTheOldCopy)
         else
             keyboard(c.key, 0, 0);
         EXPECT_FALSE(kept_matches());
-        Picture kept;
         solid_kept = true;
         display();
-        kept = picture();
+        EXPECT_FALSE(kept_matches()) << "a new view is not recorded";
+        display();
         EXPECT_TRUE(kept_matches());
+        display();
+        Picture kept = picture();
         solid_kept = false;
         display();
         EXPECT_EQ(differences(kept, picture()), "");
