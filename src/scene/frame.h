@@ -1,5 +1,6 @@
-// One complete frame: clear, axes behind, grey value axis (wireframe), the
-// overlay, the solid as one batch of depth-tested points, axes in front.
+// One complete frame: clear, axes behind, grey value axis (wireframe and
+// outline), the overlay, the solid and a picture's cloud as one batch of
+// depth-tested points, axes in front, the range's shape, marks, read-out.
 #pragma once
 
 // The sampling grid of the current frame: 200 steps of 0.005 for surfaces,
@@ -8,9 +9,10 @@ extern int ngrid;
 extern double gstep;
 
 // Set by a front end whose frames often keep the view (a new range, mark,
-// cloud or read-out): such a frame then lays a kept copy of the solid's
-// pixels and depths instead of computing the solid again, with exactly the
-// pixels of a whole frame. False leaves every frame whole.
+// cloud or read-out): the second frame of a view then keeps a copy of the
+// solid's pixels and depths, and later frames of that view lay it instead
+// of computing the solid again, with exactly the pixels of a whole frame; a
+// frame of a new view costs what it did. False leaves every frame whole.
 extern bool solid_kept;
 
 void display();
