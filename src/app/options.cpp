@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/state.h"
+#include "colour/colour_text.h"
 #include "scene/marks.h"
 
 // The toolkit's options that take a value; the value is not an image.
@@ -66,7 +67,7 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
             return false;
         } else if (a[0] != '-' || strcmp(a, "-") == 0) {
             if (!o->image.empty()) {
-                *error = "one image at a time: '" + o->image + "' and '" + a + "'";
+                *error = "one image at a time: '" + printable(o->image) + "' and '" + printable(a) + "'";
                 return false;
             }
             o->image = a;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/state.h"
+#include "colour/colour_text.h"
 #include "scene/marks.h"
 
 const char usage_text[] =
@@ -54,13 +55,13 @@ static bool parse_whole(const std::string& name, const std::string& text, const 
 {
     size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
     if (text.empty() || text == "-" || digits != std::string::npos) {
-        *error = name + ": '" + text + "' is not a whole number of " + unit;
+        *error = name + ": '" + printable(text) + "' is not a whole number of " + unit;
         return false;
     }
     errno = 0;
     long v = strtol(text.c_str(), nullptr, 10);
     if (errno == ERANGE || v < lo || v > hi) {
-        *error = name + ": " + text + " is out of range (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
+        *error = name + ": " + printable(text) + " is out of range (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
         return false;
     }
     *out = (int)v;
@@ -84,7 +85,7 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
                            arg == "--readout" || arg == "--image" || arg == "--range" ||
                            arg == "--mask-out" || arg == "--preview-out";
         if (has_value && !takes_value) {
-            *error = arg + " takes no value";
+            *error = printable(arg) + " takes no value";
             return false;
         }
         if (takes_value && !has_value) {
@@ -123,7 +124,7 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         } else if (arg == "--readout") {
             size_t comma = value.find(',');
             if (comma == std::string::npos) {
-                *error = "--readout: '" + value + "' is not X,Y";
+                *error = "--readout: '" + printable(value) + "' is not X,Y";
                 return false;
             }
             if (!parse_whole("--readout X", value.substr(0, comma), "pixels", 0, 799, &o->press_x, error) ||
@@ -168,10 +169,10 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         } else if (arg == "--crop") {
             o->crop = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
-            *error = "unknown option '" + arg + "'";
+            *error = "unknown option '" + printable(arg) + "'";
             return false;
         } else {
-            *error = "unexpected argument '" + arg + "'";
+            *error = "unexpected argument '" + printable(arg) + "'";
             return false;
         }
     }

@@ -8,7 +8,8 @@ build="$1"
 dir="$2"
 [ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
 rm -rf "$dir"
-mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-arguments"
+mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-arguments" \
+  "$dir/fuzz-snapshot-arguments" "$dir/fuzz-viewer-arguments"
 "$build/fuzz-seeds" "$dir/fuzz-image"
 
 # One seed a line; printf's escapes allowed.
@@ -58,12 +59,16 @@ seeds "$dir/fuzz-tolerance" <<'TEXTS'
 12,20\n\001\002\003
 TEXTS
 
-# hsv-range's arguments, one seed a line, '|' between the arguments.
-n=0
-while IFS= read -r line; do
-  n=$((n + 1))
-  printf '%s' "$line" | tr '|' '\000' > "$dir/fuzz-arguments/$n"
-done <<'TEXTS'
+# Command lines, one a line, '|' between the arguments.
+arguments() {
+  n=0
+  while IFS= read -r line; do
+    n=$((n + 1))
+    printf '%s' "$line" | tr '|' '\000' > "$1/$n"
+  done
+}
+
+arguments "$dir/fuzz-arguments" <<'TEXTS'
 340-20,50-100,25-100|photo.png
 340-20,50-100,25-100|photo.png|--mask-out|mask.png
 --mask-out=mask.png|340-20,50-100,25-100|-
@@ -74,4 +79,24 @@ done <<'TEXTS'
 --version
 --fit|--opencv|x
 --tolerance=1,2,3|--mask-out
+TEXTS
+
+arguments "$dir/fuzz-snapshot-arguments" <<'TEXTS'
+-o|out.png
+--prism|--axes|--tilt|120|--turn=30|-o|-
+--tree|--gamma|--wireframe|--mark|orange|--mark=#2158a6|--readout|400,300|-o|x.png
+--image|photo.png|--range|340-20,50-100,25-100|--mask-out|m.png|--preview-out=p.png|-o|o.png
+--outline|--no-text|--transparent|--crop|-o|o.png
+--surface|--wireframe|-o|o.png
+--tilt|181|-o|o.png
+--help
+TEXTS
+
+arguments "$dir/fuzz-viewer-arguments" <<'TEXTS'
+photo.png
+photo.png|--range|340-20,50-100,25-100|--mask-out=m.png|--preview-out|p.png
+--mark|orange|--mark=hsv(120, 50%, 80%)|-geometry|800x600+0+0|-display|:1
+--outline|-|--range=0-360,0-100,0-100
+a.png|b.png
+--mark
 TEXTS
