@@ -8,7 +8,7 @@ build="$1"
 dir="$2"
 [ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
 rm -rf "$dir"
-mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-arguments" \
+mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-range-arguments" \
   "$dir/fuzz-snapshot-arguments" "$dir/fuzz-viewer-arguments"
 "$build/fuzz-seeds" "$dir/fuzz-image"
 
@@ -68,7 +68,7 @@ arguments() {
   done
 }
 
-arguments "$dir/fuzz-arguments" <<'TEXTS'
+arguments "$dir/fuzz-range-arguments" <<'TEXTS'
 340-20,50-100,25-100|photo.png
 340-20,50-100,25-100|photo.png|--mask-out|mask.png
 --mask-out=mask.png|340-20,50-100,25-100|-
