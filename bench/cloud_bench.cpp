@@ -8,7 +8,7 @@
 
 #include "app/goto_view.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "canvas/canvas.h"
 #include "image/colour_set.h"
 #include "scene/cloud.h"

@@ -2,7 +2,7 @@
 // that only counts: the program's own work per frame and per sample.
 #include <benchmark/benchmark.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "reference/reference.h"
 #include "scene/frame.h"
 

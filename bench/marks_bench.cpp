@@ -10,7 +10,7 @@
 #include "app/goto_view.h"
 #include "app/mouse.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "canvas/canvas.h"
 #include "scene/frame.h"
 #include "scene/marks.h"

@@ -9,7 +9,7 @@
 #include "app/goto_view.h"
 #include "app/keys.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "canvas/canvas.h"
 #include "scene/frame.h"
 #include "scene/range_shape.h"

@@ -3,7 +3,7 @@
 #include <GL/glut.h>
 
 #include "app/keys.h"
-#include "app/state.h"
+#include "view/state.h"
 
 // Presses an arrow key while the angle it moves is not yet the wanted one,
 // stopping as soon as a press changes nothing (an end stop), so a view the

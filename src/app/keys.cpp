@@ -6,7 +6,7 @@
 #include <GL/glut.h>
 
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "scene/overlay.h"
 #include "scene/readout.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/colour_text.h"
 #include "scene/marks.h"
 

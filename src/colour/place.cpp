@@ -1,7 +1,7 @@
 #include "colour/place.h"
 
-#include "app/state.h"
-#include "scene/sectors.h"
+#include "view/state.h"
+#include "colour/sectors.h"
 
 void colour_place(double h, double s, double v, double* x, double* y, double* z)
 {

@@ -16,3 +16,10 @@ bool parse_range(const std::string& text, HsvRange* r, std::string* error);
 // Whether hue h (degrees), saturation s and value v (0..1) lie in the range,
 // ends included. With h1 > h2 the hue band wraps through 0.
 bool in_range(const HsvRange& r, double h, double s, double v);
+
+// A level of a colour outside the range as the cloud and the pictures show
+// it: a quarter of the way from the background's grey.
+inline int cloud_dim(int level)
+{
+    return 80 + (level - 80) / 4;
+}

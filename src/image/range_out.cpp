@@ -1,7 +1,6 @@
 #include "image/range_out.h"
 
 #include "colour/colour_text.h"
-#include "scene/cloud.h"
 
 RangeOut::RangeOut(const HsvRange& range, const std::string& mask_path, const std::string& preview_path)
     : range_(range), mask_path_(mask_path), preview_path_(preview_path)

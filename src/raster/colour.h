@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/truncate.h"
 
 // Truncates v toward zero and clamps the result to 0..255. Clamping first

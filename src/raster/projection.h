@@ -2,7 +2,7 @@
 // and their depth toward the viewer (larger is nearer).
 #pragma once
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/truncate.h"
 
 // The projection constants of the current view. A sampling loop takes a copy

@@ -2,10 +2,10 @@
 
 #include <GL/gl.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/depth.h"
 #include "raster/line.h"
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
 static void axis_colour()
 {

@@ -3,7 +3,7 @@
 #include "raster/depth.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
 // The top face's main-pass samples moved down to y = 0, all black.
 template <bool Keep>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/colour_text.h"
 #include "colour/place.h"
 #include "image/colour_set.h"

@@ -21,13 +21,6 @@ extern const ColourSet* cloud_inside;
 // none).
 extern char cloud_line[4][96];
 
-// A level of a colour outside the range: a quarter of the way from the
-// background's grey.
-inline int cloud_dim(int level)
-{
-    return 80 + (level - 80) / 4;
-}
-
 // A picture's pixels as the range shows them: copies n RGBA pixels from
 // 'from' to 'to' (which may be the same), the colours outside 'inside' dimmed;
 // fully transparent pixels and every alpha stay as they are.

@@ -2,7 +2,7 @@
 
 #include <GL/glut.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/base.h"

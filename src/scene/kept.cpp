@@ -1,6 +1,6 @@
 #include "scene/kept.h"
 
-#include "app/state.h"
+#include "view/state.h"
 
 bool kept_recording = false;
 uint32_t (*kept_colour)[800] = nullptr;

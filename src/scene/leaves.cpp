@@ -1,10 +1,10 @@
 #include "scene/leaves.h"
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
 // Rows of leaf k at the levels t = tstep * i, i = 0..nt, each crossing the
 // width fractions w = wstep * j, j = 1..nw, from the value axis outward. The

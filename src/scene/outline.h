@@ -5,8 +5,8 @@
 // the grey value axis, which is every leaf's inner edge.
 #pragma once
 
-#include "app/state.h"
-#include "scene/sectors.h"
+#include "view/state.h"
+#include "colour/sectors.h"
 
 // Every sample of the outline in the order drawn, 400 to a rim's sector or
 // an edge: f(x, y, z, h, s, v, c) with the model point, the hue in degrees,

@@ -5,7 +5,7 @@
 
 #include <GL/glut.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "scene/cloud.h"
 
 void render_string(int x, int y, const char* text)

@@ -1,13 +1,13 @@
 #include "scene/probe.h"
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/colour_text.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/cloud.h"
 #include "scene/outline.h"
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
 static int px, py;       // the pixel probed
 static float cell;       // its depth-buffer cell, replayed

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/place.h"
 #include "raster/depth.h"
 #include "scene/marks.h"

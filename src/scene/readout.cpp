@@ -4,7 +4,7 @@
 
 #include <GL/glut.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "scene/overlay.h"
 
 int readout_shown = 0;

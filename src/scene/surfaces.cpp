@@ -1,10 +1,10 @@
 #include "scene/surfaces.h"
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
 // Rows of sector k at the levels t = tstep * i, i = 0..nt, each row crossing
 // the n hue fractions of the edge table: first the top face (saturation t,

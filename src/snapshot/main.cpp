@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/open_image.h"
+#include "scene/open_image.h"
 #include "image/png_file.h"
 #include "image/range_out.h"
 #include "scene/range_shape.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/colour_text.h"
 #include "scene/marks.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/mouse.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "canvas/canvas.h"
 #include "raster/depth.h"
 #include "scene/frame.h"

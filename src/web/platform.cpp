@@ -14,7 +14,7 @@
 #include "app/goto_view.h"
 #include "app/keys.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "canvas/canvas.h"
 #include "colour/fit.h"
 #include "colour/opencv.h"

@@ -5,7 +5,7 @@
 // angles the viewer ever takes the sine or cosine of are deg2rad(n) for those.
 #pragma once
 
-#include "app/state.h"
+#include "view/state.h"
 
 constexpr int trig_degrees_count = 360;
 

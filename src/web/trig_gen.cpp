@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/keys.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "scene/overlay.h"
 #include "web/trig.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "check.h"
 #include "scene/marks.h"
 #include "snapshot/options.h"

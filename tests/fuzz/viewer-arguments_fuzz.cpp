@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "check.h"
 #include "scene/marks.h"
 

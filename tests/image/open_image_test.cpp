@@ -10,7 +10,7 @@
 
 #include "colour/range.h"
 #include "image/colour_set.h"
-#include "image/open_image.h"
+#include "scene/open_image.h"
 #include "scene/cloud.h"
 #include "test_images.h"
 

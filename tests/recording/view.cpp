@@ -6,7 +6,7 @@
 
 #include "app/keys.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "recording/canvas.h"
 #include "scene/frame.h"
 

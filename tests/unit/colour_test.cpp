@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "raster/colour.h"
 
 namespace {

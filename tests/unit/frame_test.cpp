@@ -5,7 +5,7 @@
 
 #include <GL/glut.h>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
 #include "raster/depth.h"

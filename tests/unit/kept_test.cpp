@@ -10,7 +10,7 @@
 
 #include "app/keys.h"
 #include "app/mouse.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "image/colour_set.h"
 #include "recording/canvas.h"
 #include "recording/view.h"

@@ -8,7 +8,7 @@
 #include "app/keys.h"
 #include "app/mouse.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
 #include "scene/readout.h"

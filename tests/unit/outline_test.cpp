@@ -12,7 +12,7 @@
 #include "app/keys.h"
 #include "app/options.h"
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/place.h"
 #include "image/colour_set.h"
 #include "raster/projection.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "colour/colour_text.h"
 #include "colour/place.h"
 #include "raster/projection.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/state.h"
+#include "view/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
 #include "scene/range_shape.h"

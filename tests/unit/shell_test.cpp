@@ -6,7 +6,7 @@
 #include <GL/glut.h>
 
 #include "app/shell.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "recording/canvas.h"
 
 int viewer_main(int argc, char** argv);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/keys.h"
-#include "app/state.h"
+#include "view/state.h"
 #include "trig_table.inc"
 #include "web/trig.h"
 

@@ -1,4 +1,4 @@
-#include "app/state.h"
+#include "view/state.h"
 
 int surface = 1;
 int prism = 0;

@@ -1,6 +1,6 @@
-#include "scene/sectors.h"
+#include "colour/sectors.h"
 
-#include "app/state.h"
+#include "view/state.h"
 
 static const double corner_factor[6][2] = {
     {1.0, 0.0},     {0.5, -0.866}, {-0.5, -0.866},

@@ -1,4 +1,4 @@
-#include "image/open_image.h"
+#include "scene/open_image.h"
 
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
