@@ -10,6 +10,8 @@
 #include "colour/place.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
+#include "scene/frame.h"
+#include "scene/kept.h"
 #include "scene/overlay.h"
 
 const ColourSet* cloud_colours = nullptr;
@@ -30,6 +32,7 @@ static std::vector<uint32_t> point_rgb;
 static std::vector<double> point_xyz;
 static const ColourSet* places_of = nullptr;  // the set the places are of
 static int places_prism = -1;                  // and the shape
+long cloud_places_made = 0;
 
 int cloud_points(const uint32_t** rgb, const double** xyz)
 {
@@ -45,6 +48,7 @@ int cloud_points(const uint32_t** rgb, const double** xyz)
         }
         places_of = cloud_colours;
         places_prism = prism;
+        cloud_places_made++;
     }
     *rgb = point_rgb.data();
     *xyz = point_xyz.data();
@@ -68,6 +72,25 @@ void describe_cloud(const std::string& name, int width, int height, const HsvRan
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
+// The points depth-tested and sent; with Keep also recorded. Made twice, so
+// that a frame that keeps nothing runs the very loop it always did.
+template <bool Keep>
+static void send_points(const uint32_t* rgb, const double* xyz, int n, const int* shown, const int* dimmed)
+{
+    const Eye e = eye();
+    for (int i = 0; i < n; i++) {
+        const double* p = &xyz[3 * i];
+        int ix, iy;
+        double d;
+        zproject(e, p[0], p[1] * e.st, p[1] * e.ct, p[2], &ix, &iy, &d);
+        if (!zkeep(ix, iy, d)) continue;
+        uint32_t c = rgb[i];
+        if (Keep) cloud_keep(ix, iy, c);
+        const int* lv = cloud_inside && !cloud_inside->test(c) ? dimmed : shown;
+        zdraw(ix, iy, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
+    }
+}
+
 // The levels of every 8-bit level as a component, on the curve in use, and
 // dimmed: one look-up a channel per point.
 void draw_cloud()
@@ -80,16 +103,15 @@ void draw_cloud()
     const uint32_t* rgb;
     const double* xyz;
     int n = cloud_points(&rgb, &xyz);
-    const Eye e = eye();
-    for (int i = 0; i < n; i++) {
-        const double* p = &xyz[3 * i];
-        int ix, iy;
-        double d;
-        zproject(e, p[0], p[1] * e.st, p[1] * e.ct, p[2], &ix, &iy, &d);
-        if (!zkeep(ix, iy, d)) continue;
-        uint32_t c = rgb[i];
-        const int* lv = cloud_inside && !cloud_inside->test(c) ? dimmed : shown;
-        zdraw(ix, iy, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
+    Kept plan = solid_kept ? kept_cloud_plan(cloud_places_made) : Kept::none;
+    if (plan == Kept::lay) {
+        kept_cloud_lay(cloud_inside, shown, dimmed);
+    } else if (plan == Kept::record) {
+        kept_cloud_begin();
+        send_points<true>(rgb, xyz, n, shown, dimmed);
+        kept_cloud_end(cloud_places_made);
+    } else {
+        send_points<false>(rgb, xyz, n, shown, dimmed);
     }
 }
 

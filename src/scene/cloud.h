@@ -38,8 +38,12 @@ void describe_cloud(const std::string& name, int width, int height, const HsvRan
 // shape, kept from frame to frame and made anew for a new picture or shape.
 // Returns their number.
 int cloud_points(const uint32_t** rgb, const double** xyz);
+// How many times cloud_points() has made the places: another number means
+// other points (a kept cloud is of one, kept.h).
+extern long cloud_places_made;
 
-// The cloud's points, inside the frame's batch after the solid.
+// The cloud's points, inside the frame's batch after the solid; with
+// solid_kept, laid again from the kept cloud, or recorded, as the solid is.
 void draw_cloud();
 // Its overlay lines, below the angles.
 void draw_cloud_text();

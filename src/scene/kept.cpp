@@ -1,6 +1,7 @@
 #include "scene/kept.h"
 
 #include "view/state.h"
+#include "image/colour_set.h"
 
 bool kept_recording = false;
 uint32_t (*kept_colour)[800] = nullptr;
@@ -36,10 +37,13 @@ bool kept_matches()
     return valid && same(kept_view, current());
 }
 
+static bool view_again = false;  // this frame's view is the last one's
+
 Kept kept_plan()
 {
     SolidView now = current();
     bool again = drawn_before && same(last_view, now);
+    view_again = again;
     last_view = now;
     drawn_before = true;
     if (kept_matches()) return Kept::lay;
@@ -82,5 +86,67 @@ void kept_lay()
         }
         glVertex2i(x, y);
         zbuf[x][y] = kept_depth[i];
+    }
+}
+
+uint32_t (*kept_cloud)[800] = nullptr;
+int* kept_cloud_pixel = nullptr;
+int kept_cloud_pixels = 0;
+// Of each pixel listed, in the same order: the colour of the point left on
+// it and the depth after the cloud, so that laying reads them in turn.
+static uint32_t* kept_cloud_rgb = nullptr;
+static float* kept_cloud_depth = nullptr;
+static bool cloud_valid = false;
+static long cloud_points_kept = -1, cloud_points_last = -1;
+static SolidView cloud_view;
+
+bool kept_cloud_matches(long points)
+{
+    return cloud_valid && points == cloud_points_kept && same(cloud_view, current());
+}
+
+Kept kept_cloud_plan(long points)
+{
+    bool again = view_again && points == cloud_points_last;
+    cloud_points_last = points;
+    if (kept_cloud_matches(points)) return Kept::lay;
+    return again ? Kept::record : Kept::none;
+}
+
+void kept_cloud_begin()
+{
+    if (!kept_cloud) {
+        kept_cloud = new uint32_t[600][800]();
+        kept_cloud_pixel = new int[800 * 600];
+        kept_cloud_rgb = new uint32_t[800 * 600];
+        kept_cloud_depth = new float[800 * 600];
+    }
+    kept_cloud_pixels = 0;
+    cloud_valid = false;
+}
+
+// The record's pixels are cleared here, so the next one starts from zeros.
+void kept_cloud_end(long points)
+{
+    for (int i = 0; i < kept_cloud_pixels; i++) {
+        int p = kept_cloud_pixel[i];
+        uint32_t& c = (&kept_cloud[0][0])[p];
+        kept_cloud_rgb[i] = c & 0xffffffu;
+        c = 0;
+        kept_cloud_depth[i] = zbuf[p % 800][p / 800];
+    }
+    cloud_view = current();
+    cloud_points_kept = points;
+    cloud_valid = true;
+}
+
+void kept_cloud_lay(const ColourSet* inside, const int* shown, const int* dimmed)
+{
+    for (int i = 0; i < kept_cloud_pixels; i++) {
+        int p = kept_cloud_pixel[i], x = p % 800, y = p / 800;
+        uint32_t c = kept_cloud_rgb[i];
+        const int* lv = inside && !inside->test(c) ? dimmed : shown;
+        zdraw(x, y, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
+        zbuf[x][y] = kept_cloud_depth[i];
     }
 }

@@ -1,9 +1,13 @@
 // The kept solid: what the solid's batch left on each pixel and the depths
 // after it, so that a frame of the same view can lay them again instead of
-// computing the solid (frame.h: solid_kept).
+// computing the solid (frame.h: solid_kept). The kept cloud likewise: which
+// colour's point a picture's cloud left on each pixel and the depths after
+// it, so that a new range recolours them instead of projecting every point.
 #pragma once
 
 #include <cstdint>
+
+class ColourSet;
 
 #include "raster/depth.h"
 
@@ -47,3 +51,38 @@ void kept_end();
 // Inside a batch, in place of the solid: sends the kept pixels and puts the
 // kept depths back.
 void kept_lay();
+
+// The kept cloud. Its points' pixels and depth tests depend on the view (as
+// the solid's, which is drawn before it) and on the points themselves, not
+// on their colours: so a frame of the same view and the same points (the
+// places' generation, cloud.h) sends the last point drawn on each pixel
+// again in the colour the range now gives it, and puts the depths after the
+// cloud back. While a frame records: the last colour, 0xff000000 | 0xRRGGBB,
+// on each pixel the cloud drew, 0 elsewhere, and the pixels in the order
+// first drawn.
+extern uint32_t (*kept_cloud)[800];
+extern int* kept_cloud_pixel;
+extern int kept_cloud_pixels;
+
+// A point of the cloud that passed the depth test, recorded.
+inline void cloud_keep(int ix, int iy, uint32_t rgb)
+{
+    uint32_t& c = kept_cloud[iy][ix];
+    if (c == 0) kept_cloud_pixel[kept_cloud_pixels++] = iy * 800 + ix;
+    c = 0xff000000u | rgb;
+}
+
+// What the cloud of the frame being drawn does, for points of generation
+// 'points': as kept_plan() for the solid, whose plan the frame has made.
+Kept kept_cloud_plan(long points);
+
+// Whether the kept cloud is of the current view and of points 'points'.
+bool kept_cloud_matches(long points);
+
+// Around the cloud's points of a frame that records.
+void kept_cloud_begin();
+void kept_cloud_end(long points);
+// Inside the batch, in place of the cloud: sends each kept pixel in its
+// colour's levels, 'shown' for colours in 'inside' (or every colour, with
+// no inside), 'dimmed' for the others, and puts the kept depths back.
+void kept_cloud_lay(const ColourSet* inside, const int* shown, const int* dimmed);

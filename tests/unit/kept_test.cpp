@@ -44,7 +44,8 @@ std::string differences(const Picture& a, const Picture& b)
 
 // The frame drawn whole, then three times with the solid kept: a view new
 // to the last frame is drawn whole, a second frame of it records, and the
-// third at the latest lays the kept copy. Each has the whole frame's pixels.
+// third at the latest lays the kept copy (of the cloud too). Each has the
+// whole frame's pixels.
 void whole_and_kept(const char* what)
 {
     solid_kept = false;
@@ -52,7 +53,12 @@ void whole_and_kept(const char* what)
     Picture whole = picture();
     solid_kept = true;
     for (int i = 0; i < 3; i++) {
-        if (i == 2) EXPECT_TRUE(kept_matches()) << what;
+        if (i == 2) {
+            EXPECT_TRUE(kept_matches()) << what;
+            if (cloud_colours) {
+                EXPECT_TRUE(kept_cloud_matches(cloud_places_made)) << what;
+            }
+        }
         display();
         EXPECT_EQ(differences(whole, picture()), "") << what << ", frame " << i;
     }
@@ -72,6 +78,7 @@ protected:
                     uint32_t c = uint32_t(r) << 16 | g << 8 | b;
                     colours_.insert(c);
                     if (g > b) inside_.insert(c);
+                    if (r > g) reds_.insert(c);
                 }
     }
     void TearDown() override
@@ -84,13 +91,14 @@ protected:
         while (nmarks > 0) remove_mark(0);
         readout_shown = 0;
     }
-    ColourSet colours_, inside_;
+    ColourSet colours_, inside_, reds_;
 };
 
 // Each view is drawn (and recorded) once, then changed step by step without
-// a change of view: a range, a picture's cloud, the range dimming it,
-// marks, the axes (drawn around the solid, not part of it), a read-out; a
-// turn then changes the view, and the frame records anew.
+// a change of view: a range, a picture's cloud, new ranges dimming it (the
+// kept cloud recoloured), another picture's cloud at the same view, marks,
+// the axes (drawn around the solid, not part of it), a read-out; a turn
+// then changes the view, and the frame records anew.
 TEST_F(KeptSolid, LaidFrameEqualsTheWholeFrame)
 {
     const char* const modes[] = {"surface=1", "surface=0", "outline=1"};
@@ -122,6 +130,20 @@ TEST_F(KeptSolid, LaidFrameEqualsTheWholeFrame)
                     cloud_inside = &inside_;
                     range_shape = HsvRange{90.0, 200.0, 10.0, 60.0, 30.0, 90.0};
                     whole_and_kept("cloud dimmed by a new range");
+                    // Only the colours change: the first kept frame lays the cloud.
+                    const struct {
+                        const char* what;
+                        const ColourSet* inside;
+                    } ranges[] = {{"another range", &reds_}, {"range cleared", nullptr}, {"range again", &inside_}};
+                    for (const auto& r : ranges) {
+                        cloud_inside = r.inside;
+                        EXPECT_TRUE(kept_cloud_matches(cloud_places_made)) << r.what;
+                        whole_and_kept(r.what);
+                    }
+                    cloud_colours = &reds_;
+                    whole_and_kept("another picture's cloud");
+                    cloud_colours = &colours_;
+                    whole_and_kept("the first picture's cloud again");
                     std::string error;
                     ASSERT_TRUE(add_mark("orange", &error));
                     ASSERT_TRUE(add_mark("hsv(200, 30%, 60%)", &error));
@@ -137,14 +159,17 @@ TEST_F(KeptSolid, LaidFrameEqualsTheWholeFrame)
                 }
 }
 
-// A change of anything the solid depends on draws it whole again; the
-// copy is recorded by the next frame of the same view, and laid after.
+// A change of anything the solid depends on draws it and the cloud whole
+// again; the copies are recorded by the next frame of the same view, and
+// laid after.
 TEST_F(KeptSolid, ANewViewIsNotLaidFromTheOldCopy)
 {
     canvas::View v;
     ASSERT_TRUE(canvas::parse_view("surface=0 ith=50 iph=10", &v));
     solid_kept = true;
     canvas::render(v);
+    cloud_colours = &colours_;
+    cloud_inside = &inside_;
     display();
     const struct {
         const char* what;
@@ -163,8 +188,10 @@ TEST_F(KeptSolid, ANewViewIsNotLaidFromTheOldCopy)
         solid_kept = true;
         display();
         EXPECT_FALSE(kept_matches()) << "a new view is not recorded";
+        EXPECT_FALSE(kept_cloud_matches(cloud_places_made)) << "nor its cloud";
         display();
         EXPECT_TRUE(kept_matches());
+        EXPECT_TRUE(kept_cloud_matches(cloud_places_made));
         display();
         Picture kept = picture();
         solid_kept = false;
