@@ -84,6 +84,9 @@ void ColourTally::clear()
     rgb_.clear();
     count_.clear();
     pixels_ = 0;
+    values_kept_ = false;
+    std::vector<double>().swap(hue_);  // a tally waiting for its next picture holds no values
+    std::vector<uint16_t>().swap(levels_);
 }
 
 // A transparent pixel adds 0 to the count of its colour, so the loop's one
@@ -113,6 +116,7 @@ void ColourTally::finish()
 {
     if (gathered_) return;
     gathered_ = true;
+    values_kept_ = false;
     rgb_.clear();
     count_.clear();
     rgb_.shrink_to_fit();
@@ -165,17 +169,72 @@ void ColourTally::finish()
     }
 }
 
+namespace {
+
+// Saturation and value depend on a colour's largest and smallest level
+// alone: of every pair, S and V as rgb_to_hsv() itself gives them, so that
+// a test on them is the very test in_range() makes.
+struct LevelValues {
+    double s[256][256], v[256];
+    LevelValues()
+    {
+        double h;
+        for (int hi = 0; hi < 256; hi++)
+            for (int lo = 0; lo <= hi; lo++) rgb_to_hsv(hi, lo, lo, &h, &s[hi][lo], &v[hi]);
+    }
+};
+
+const LevelValues& level_values()
+{
+    static const LevelValues values;  // made on first use: 0.5 MiB
+    return values;
+}
+
+}  // namespace
+
+void ColourTally::keep_values() const
+{
+    if (values_kept_) return;
+    hue_.resize(rgb_.size());
+    levels_.resize(rgb_.size());
+    for (size_t k = 0; k < rgb_.size(); k++) {
+        int r = int(rgb_[k] >> 16), g = int(rgb_[k] >> 8 & 255), b = int(rgb_[k] & 255);
+        double s, v;
+        rgb_to_hsv(r, g, b, &hue_[k], &s, &v);
+        int hi = r > g ? (r > b ? r : b) : (g > b ? g : b), lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
+        levels_[k] = uint16_t(hi << 8 | lo);
+    }
+    values_kept_ = true;
+}
+
+// A range is in_range()'s test split in two: S and V looked up by the
+// colour's levels in a table made for the range (its 32,896 pairs), and the
+// hue compared. Without a branch on the outcome, so that a range cutting
+// through neighbouring colours costs what any other does.
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
+    keep_values();
+    const LevelValues& lv = level_values();
+    sv_in_.assign(1 << 16, 0);
+    for (int hi = 0; hi < 256; hi++) {
+        double vp = lv.v[hi] * 100.0;
+        bool v_in = vp >= r.v1 && vp <= r.v2;
+        for (int lo = 0; lo <= hi; lo++) {
+            double sp = lv.s[hi][lo] * 100.0;
+            sv_in_[hi << 8 | lo] = v_in && sp >= r.s1 && sp <= r.s2;
+        }
+    }
     if (inside) inside->clear();
+    const bool wrap = !(r.h1 <= r.h2);  // a hue band through red
+    const double h1 = r.h1, h2 = r.h2;
+    const uint8_t* sv_in = sv_in_.data();
     uint64_t n = 0;
     for (size_t k = 0; k < rgb_.size(); k++) {
-        uint32_t c = rgb_[k];
-        double h, s, v;
-        rgb_to_hsv(int(c >> 16), int(c >> 8 & 255), int(c & 255), &h, &s, &v);
-        if (!in_range(r, h, s, v)) continue;
-        n += count_[k];
-        if (inside) inside->insert(c);
+        double h = hue_[k];
+        uint32_t from = h >= h1, to = h <= h2;
+        uint32_t in = (wrap ? from | to : from & to) & sv_in[levels_[k]];
+        n += count_[k] & (0u - in);
+        if (inside && in) inside->insert(rgb_[k]);
     }
     return n;
 }

@@ -30,8 +30,13 @@ public:
     uint64_t pixels() const { return pixels_; }
 
     // The pixels whose colour lies in r. When inside is not null it is
-    // cleared and gets exactly the tallied colours in r.
+    // cleared and gets exactly the tallied colours in r. The first call
+    // after finish() keeps each colour's hue and its largest and smallest
+    // level (10 bytes a colour), so that the next ranges, as a slider sets
+    // them, cost a test per colour and not a conversion.
     uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
+    // Keeps those values now, so that the first range costs what the next do.
+    void keep_values() const;
 
 private:
     struct Free {
@@ -43,4 +48,10 @@ private:
     std::vector<uint32_t> rgb_, count_;
     uint64_t pixels_ = 0;
     bool gathered_ = true;  // rgb_ lists every colour counted
+    // What a range is tested on, kept by pixels_in(): each colour's hue, and
+    // its largest level << 8 | smallest, which alone give S and V.
+    mutable std::vector<double> hue_;
+    mutable std::vector<uint16_t> levels_;
+    mutable bool values_kept_ = false;
+    mutable std::vector<uint8_t> sv_in_;  // for the range at hand: 1 where those levels are in its S and V
 };

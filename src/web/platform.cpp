@@ -319,56 +319,6 @@ EXPORT("picture_rows") void web_picture_rows(int n)
     tally->add_row(band, n);
 }
 
-// A slider moves the range at frame rate over the same colours, so the
-// on-show picture's colours keep what the range is tested on: each one's
-// hue, and its largest and smallest level, which alone give its saturation
-// and value (tables made by rgb_to_hsv() itself, so the values are the very
-// ones it gives). 10 bytes a colour, made when the picture is read.
-static std::vector<double> hue_of;
-static std::vector<uint16_t> levels_of;  // largest << 8 | smallest
-static double saturation_of[256][256], value_of[256];
-static const ColourTally* hsv_made_for = nullptr;
-
-static void make_hsv(const ColourTally& t)
-{
-    if (hsv_made_for == &t) return;
-    static bool tables = false;
-    double h;
-    if (!tables) {
-        for (int hi = 0; hi < 256; hi++)
-            for (int lo = 0; lo <= hi; lo++) rgb_to_hsv(hi, lo, lo, &h, &saturation_of[hi][lo], &value_of[hi]);
-        tables = true;
-    }
-    hue_of.resize(t.size());
-    levels_of.resize(t.size());
-    const uint32_t* rgb = t.rgb();
-    for (size_t k = 0; k < t.size(); k++) {
-        int r = int(rgb[k] >> 16), g = int(rgb[k] >> 8 & 255), b = int(rgb[k] & 255);
-        double s, v;
-        rgb_to_hsv(r, g, b, &hue_of[k], &s, &v);
-        int hi = r > g ? (r > b ? r : b) : (g > b ? g : b), lo = r < g ? (r < b ? r : b) : (g < b ? g : b);
-        levels_of[k] = uint16_t(hi << 8 | lo);
-    }
-    hsv_made_for = &t;
-}
-
-// The pixels of the tallied colours in the range, as t.pixels_in(range,
-// inside) counts them.
-static uint64_t pixels_in_range(const ColourTally& t)
-{
-    make_hsv(t);
-    inside->clear();
-    uint64_t in = 0;
-    const uint32_t *rgb = t.rgb(), *count = t.count();
-    for (size_t k = 0; k < t.size(); k++) {
-        int m = levels_of[k];
-        if (!in_range(range, hue_of[k], saturation_of[m >> 8][m & 255], value_of[m >> 8])) continue;
-        in += count[k];
-        inside->insert(rgb[k]);
-    }
-    return in;
-}
-
 // The on-show picture's colours in the range, and the overlay lines that
 // give the range and the share of the picture's pixels in it (as the
 // snapshot's), without placing the cloud's points again.
@@ -378,7 +328,7 @@ static void range_to_picture()
     cloud_line[2][0] = cloud_line[3][0] = '\0';
     if (!cloud_colours || !has_range) return;
     const ColourTally& t = *(cloud_colours == sets[0] ? tallies[0] : tallies[1]);
-    uint64_t in = pixels_in_range(t);
+    uint64_t in = t.pixels_in(range, inside);
     cloud_inside = inside;
     double share = t.pixels() ? 100.0 * in / t.pixels() : 0.0;
     snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range.h1, range.h2,
@@ -392,8 +342,7 @@ EXPORT("picture_end") void web_picture_end(int opened)
 {
     if (!filling) return;
     tally->finish();
-    hsv_made_for = nullptr;
-    make_hsv(*tally);  // now, so that a slider's first step costs what the others do
+    tally->keep_values();  // now, so that a slider's first step costs what the others do
     cloud_colours = filling;
     filling = nullptr;
     picture_name = filling_name;

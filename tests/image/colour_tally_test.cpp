@@ -78,6 +78,11 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
     const int w = 300, h = 200;
     std::vector<uint8_t> rgba = fixture(w, h);
     ColourTally t;
+    // Another picture's values kept first: the ranges below must see only the
+    // picture read after it.
+    std::vector<uint8_t> other(rgba.rbegin(), rgba.rend());
+    tally_rows(other, w, h, &t);
+    t.pixels_in({0, 360, 0, 100, 0, 100}, nullptr);
     tally_rows(rgba, w, h, &t);
     const HsvRange ranges[] = {
         {340, 20, 50, 100, 25, 100}, {0, 360, 0, 100, 0, 100}, {90, 150, 0, 40, 0, 100},
