@@ -236,13 +236,15 @@ void BM_TallyAddRows(benchmark::State& state)
     state.counters["colours"] = double(tally.size());
 }
 
-// A range's share of the pixels from the counts: the distinct colours' cost.
+// A range's share of the pixels from the counts: the distinct colours' cost,
+// each converted (arg 0) or from the values kept for many ranges (1).
 void BM_TallyPixelsIn(benchmark::State& state)
 {
     std::vector<uint8_t> rgba = decoded_photo();
     ColourTally tally;
     for (int y = 0; y < kHeight; y++) tally.add_row(&rgba[size_t(y) * kWidth * 4], kWidth);
     tally.finish();
+    if (state.range(0)) tally.keep_values();
     ColourSet inside;
     HsvRange r = {340, 20, 50, 100, 25, 100};
     uint64_t n = 0;
@@ -261,7 +263,7 @@ BENCHMARK(BM_SetAddRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetAddRowsCountingInside)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegIntoTally)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallyAddRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TallyPixelsIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallyPixelsIn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's CPU time (the median when repeated) for the ratios:
 // on this virtual machine the wall clock also counts the time the host takes

@@ -195,6 +195,7 @@ const LevelValues& level_values()
 void ColourTally::keep_values() const
 {
     if (values_kept_) return;
+    level_values();
     hue_.resize(rgb_.size());
     levels_.resize(rgb_.size());
     for (size_t k = 0; k < rgb_.size(); k++) {
@@ -207,13 +208,27 @@ void ColourTally::keep_values() const
     values_kept_ = true;
 }
 
-// A range is in_range()'s test split in two: S and V looked up by the
-// colour's levels in a table made for the range (its 32,896 pairs), and the
-// hue compared. Without a branch on the outcome, so that a range cutting
-// through neighbouring colours costs what any other does.
+// With the values kept, a range is in_range()'s test split in two: S and V
+// looked up by the colour's levels in a table made for the range (its
+// 32,896 pairs), and the hue compared. The count takes no branch on the
+// outcome, so that a range cutting through neighbouring colours costs little
+// more than any other. Without them, each colour is converted, which for a
+// single range costs less than keeping them.
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
-    keep_values();
+    if (inside) inside->clear();
+    uint64_t n = 0;
+    if (!values_kept_) {
+        for (size_t k = 0; k < rgb_.size(); k++) {
+            uint32_t c = rgb_[k];
+            double h, s, v;
+            rgb_to_hsv(int(c >> 16), int(c >> 8 & 255), int(c & 255), &h, &s, &v);
+            if (!in_range(r, h, s, v)) continue;
+            n += count_[k];
+            if (inside) inside->insert(c);
+        }
+        return n;
+    }
     const LevelValues& lv = level_values();
     sv_in_.assign(1 << 16, 0);
     for (int hi = 0; hi < 256; hi++) {
@@ -224,11 +239,9 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
             sv_in_[hi << 8 | lo] = v_in && sp >= r.s1 && sp <= r.s2;
         }
     }
-    if (inside) inside->clear();
     const bool wrap = !(r.h1 <= r.h2);  // a hue band through red
     const double h1 = r.h1, h2 = r.h2;
     const uint8_t* sv_in = sv_in_.data();
-    uint64_t n = 0;
     for (size_t k = 0; k < rgb_.size(); k++) {
         double h = hue_[k];
         uint32_t from = h >= h1, to = h <= h2;

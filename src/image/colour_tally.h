@@ -30,12 +30,12 @@ public:
     uint64_t pixels() const { return pixels_; }
 
     // The pixels whose colour lies in r. When inside is not null it is
-    // cleared and gets exactly the tallied colours in r. The first call
-    // after finish() keeps each colour's hue and its largest and smallest
-    // level (10 bytes a colour), so that the next ranges, as a slider sets
-    // them, cost a test per colour and not a conversion.
+    // cleared and gets exactly the tallied colours in r.
     uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
-    // Keeps those values now, so that the first range costs what the next do.
+    // For many ranges over the same colours, as a slider sets them: keeps
+    // each colour's hue and its largest and smallest level (10 bytes a
+    // colour) until the next picture, so that a range costs a test per
+    // colour and not a conversion.
     void keep_values() const;
 
 private:
@@ -48,7 +48,7 @@ private:
     std::vector<uint32_t> rgb_, count_;
     uint64_t pixels_ = 0;
     bool gathered_ = true;  // rgb_ lists every colour counted
-    // What a range is tested on, kept by pixels_in(): each colour's hue, and
+    // What a range is tested on, kept by keep_values(): each colour's hue, and
     // its largest level << 8 | smallest, which alone give S and V.
     mutable std::vector<double> hue_;
     mutable std::vector<uint16_t> levels_;

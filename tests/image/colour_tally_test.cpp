@@ -82,6 +82,7 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
     // picture read after it.
     std::vector<uint8_t> other(rgba.rbegin(), rgba.rend());
     tally_rows(other, w, h, &t);
+    t.keep_values();
     t.pixels_in({0, 360, 0, 100, 0, 100}, nullptr);
     tally_rows(rgba, w, h, &t);
     const HsvRange ranges[] = {
@@ -89,27 +90,32 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
         {0, 0, 0, 0, 0, 0},  // black only
         {200, 100, 10, 90, 30, 70},
     };
-    for (const HsvRange& r : ranges) {
-        uint64_t want = 0;
-        std::map<uint32_t, bool> in;
-        for (size_t i = 0; i < rgba.size(); i += 4) {
-            if (rgba[i + 3] == 0) continue;
-            double hh, s, v;
-            rgb_to_hsv(rgba[i], rgba[i + 1], rgba[i + 2], &hh, &s, &v);
-            bool inside = in_range(r, hh, s, v);
-            want += inside;
-            in[uint32_t(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]] = inside;
+    // Each colour converted, and then from the kept values.
+    for (int kept = 0; kept < 2; kept++) {
+        if (kept) t.keep_values();
+        SCOPED_TRACE(kept ? "values kept" : "converted");
+        for (const HsvRange& r : ranges) {
+            uint64_t want = 0;
+            std::map<uint32_t, bool> in;
+            for (size_t i = 0; i < rgba.size(); i += 4) {
+                if (rgba[i + 3] == 0) continue;
+                double hh, s, v;
+                rgb_to_hsv(rgba[i], rgba[i + 1], rgba[i + 2], &hh, &s, &v);
+                bool inside = in_range(r, hh, s, v);
+                want += inside;
+                in[uint32_t(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2]] = inside;
+            }
+            ColourSet inside;
+            inside.insert(0x123456);  // cleared first
+            EXPECT_EQ(t.pixels_in(r, &inside), want);
+            EXPECT_EQ(t.pixels_in(r, nullptr), want);
+            uint32_t n = 0;
+            for (const auto& [rgb, is] : in) {
+                EXPECT_EQ(inside.test(rgb), is) << std::hex << rgb;
+                n += is;
+            }
+            EXPECT_EQ(inside.count(), n);
         }
-        ColourSet inside;
-        inside.insert(0x123456);  // cleared first
-        EXPECT_EQ(t.pixels_in(r, &inside), want);
-        EXPECT_EQ(t.pixels_in(r, nullptr), want);
-        uint32_t n = 0;
-        for (const auto& [rgb, is] : in) {
-            EXPECT_EQ(inside.test(rgb), is) << std::hex << rgb;
-            n += is;
-        }
-        EXPECT_EQ(inside.count(), n);
     }
 }
 
