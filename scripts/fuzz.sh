@@ -31,7 +31,7 @@ export ASAN_OPTIONS="max_allocation_size_mb=2048:allocator_may_return_null=1${AS
 limits="-rss_limit_mb=2560 -malloc_limit_mb=2560"
 
 failed=0
-printf '%-16s %10s %6s %6s %8s  %s\n' target runs cov ft corpus result
+printf '%-24s %10s %6s %6s %8s  %s\n' target runs cov ft corpus result
 for t in $(cat $b/fuzz-targets.txt); do
   name=${t#fuzz-}
   log=$b/logs/$t.log
@@ -61,7 +61,7 @@ for t in $(cat $b/fuzz-targets.txt); do
   cov=$(echo "$last" | sed -n 's/.* cov: \([0-9]*\).*/\1/p')
   ft=$(echo "$last" | sed -n 's/.* ft: \([0-9]*\).*/\1/p')
   corpus=$(ls $b/corpus/$t | wc -l)
-  printf '%-16s %10s %6s %6s %8s  %s\n' "$t" "${runs:--}" "${cov:--}" "${ft:--}" "$corpus" "$result"
+  printf '%-24s %10s %6s %6s %8s  %s\n' "$t" "${runs:--}" "${cov:--}" "${ft:--}" "$corpus" "$result"
   if [ "$result" != ok ]; then
     failed=1
     grep -E 'ERROR|SUMMARY|failed|runtime error|Test unit written' "$log" | head -n 8 | sed 's/^/    /' >&2
