@@ -17,10 +17,10 @@ c++ -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Isrc -Ibuild-web/src/web tes
   src/canvas/gl.cpp src/canvas/toolkit.cpp "$native/libhsv.a" "$native/libhsv-canvas.a" -lm -o build-web/tests/trig-check
 status=0
 # The page's address parser against random and hostile text.
-if [ -x /usr/bin/node ]; then
-  /usr/bin/node --test --test-reporter=spec tests/web/address_property.test.mjs || status=1
+if command -v node > /dev/null; then
+  node --test --test-reporter=spec tests/web/address_property.test.mjs || status=1
 else
-  echo "tests/web/run.sh: /usr/bin/node is missing: the address test did not run" >&2
+  echo "tests/web/run.sh: node is missing (scripts/setup.sh test installs it): the address test did not run" >&2
   status=1
 fi
 timeout 900 /usr/bin/python3 tests/web/browser_test.py build-web/site "$native/hsv-snapshot" \
