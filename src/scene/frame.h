@@ -10,9 +10,10 @@ extern double gstep;
 
 // Set by a front end whose frames often keep the view (a new range, mark,
 // cloud or read-out): the second frame of a view then keeps a copy of the
-// solid's pixels and depths, and later frames of that view lay it instead
-// of computing the solid again, with exactly the pixels of a whole frame; a
-// frame of a new view costs what it did. False leaves every frame whole.
+// solid's pixels and depths (and of the cloud's, while the cloud's points
+// stay the same), and later frames of that view lay them instead of
+// computing them again, with exactly the pixels of a whole frame; a frame of
+// a new view costs what it did. False leaves every frame whole.
 extern bool solid_kept;
 
 void display();
