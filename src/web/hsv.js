@@ -6,12 +6,12 @@
 //   readout.js  the read-out and the marks
 //   picture.js  the user's picture: reading it, showing it, its mask
 //   range.js    the range, its sliders, picking and the range as code
-// A camera would be one more room beside picture.js, handing its frames to
-// showPicture() as a pixel source.
+//   camera.js   a live camera whose frames become the picture
 import { canvas, program, startProgram, onFrame, drawn } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
 import { showReadout, markShown, addMark, clearMarks, markLabels } from './readout.js';
 import './picture.js';
+import './camera.js';
 import { rangeSet, setRange, onRangeChanged, startRange } from './range.js';
 
 const LEFT = 100, UP = 101, RIGHT = 102, DOWN = 103;

@@ -6,8 +6,7 @@
 // Also the picture's mask saved as a PNG, and the pixels under a pick.
 //
 // What reads the pixels is a source ({kind, width, height, read, release}):
-// a decoded file's here; another kind (a camera's frame) would hand its own
-// to showPicture().
+// a decoded file's here; camera.js hands its frames' to showPicture().
 import { hsv, program, programText, toProgram, drawn } from './program.js';
 import { greyPng } from './png.js';
 
@@ -176,16 +175,26 @@ export function onPictureChanged(f) {
   pictureChanged = f;
 }
 
+// Called when the user opens a picture (the camera stops for it).
+let pictureOpening = () => {};
+
+export function onPictureOpening(f) {
+  pictureOpening = f;
+}
+
 // Shows a picture from a pixel source, read through once; throws with the
 // reason, the last picture kept.
 export function showPicture(source, name, opened) {
   const [sw, sh] = feed(source, name, opened);
-  if (picture && picture.source !== source) picture.source.release();
+  const again = picture?.source === source; // the next frame of a camera
+  if (picture && !again) picture.source.release();
   picture = { name, source, sw, sh };
-  shown.width = sw;
-  shown.height = sh;
+  if (shown.width !== sw || shown.height !== sh) {
+    shown.width = sw;
+    shown.height = sh;
+  }
   showDimmed();
-  pictureChanged();
+  if (!again) pictureChanged();
 }
 
 // Opens a picture the user gave. A file that is no picture, or one too
@@ -193,6 +202,7 @@ export function showPicture(source, name, opened) {
 async function openPicture(file, name) {
   const ticket = ++openings;
   const t0 = performance.now();
+  pictureOpening();
   const shownName = oneLine(name);
   pictureMessage.textContent = `Reading ${shownName}…`;
   const fail = (why) => {

@@ -1,0 +1,278 @@
+#!/usr/bin/python3
+"""The page's live camera in headless Chromium, with a y4m video of colour
+patches made here standing in for the camera. The cloud of a frame must equal
+hsv-snapshot --image of the very frame the page read (handed over by the page
+as RGBA, since the colours pass through YUV on the way); frames keep coming
+and are counted while the camera runs and stop when it stops; Freeze keeps a
+frame, Save frame downloads exactly its pixels, Resume goes live again; a
+click on the live picture picks; opening a file stops the camera; a refused
+permission is said in one line and the page keeps working.
+
+Usage: camera_test.py SITE_DIR HSV_SNAPSHOT OUT_DIR
+Exit status: 0 all passed, 1 some failed, 2 bad command line.
+"""
+import base64
+import glob
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test as bt  # noqa: E402
+from browser_test import Failure, check, wait_for, settle  # noqa: E402
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+TEST_SECONDS = 120
+VW, VH, VFRAMES = 160, 120, 6
+
+# Patches of plain colours, the row of them moving one patch along in each
+# frame of the video, so that each frame differs from the last.
+PATCHES = [(230, 30, 30), (30, 200, 40), (40, 60, 220), (240, 220, 40),
+           (250, 250, 250), (128, 128, 128), (20, 20, 20), (250, 140, 20)]
+
+
+def rgb_to_yuv(r, g, b):
+    """BT.601, studio range, as a camera sends it."""
+    y = 16 + (65.738 * r + 129.057 * g + 25.064 * b) / 256
+    u = 128 + (-37.945 * r - 74.494 * g + 112.439 * b) / 256
+    v = 128 + (112.439 * r - 94.154 * g - 18.285 * b) / 256
+    return [max(0, min(255, round(c))) for c in (y, u, v)]
+
+
+def write_y4m(path, w=VW, h=VH, frames=VFRAMES, fps=30):
+    """A 4:2:0 y4m video: columns of patches in the top half, a row of them
+    in the bottom half, shifted one patch each frame."""
+    pw = w // len(PATCHES)
+    with open(path, "wb") as f:
+        f.write(f"YUV4MPEG2 W{w} H{h} F{fps}:1 Ip A1:1 C420jpeg\n".encode())
+        for n in range(frames):
+            def colour(x, y):
+                if y >= h * 3 // 4:  # a ramp of many colours, for a cloud of more than the patches
+                    return ((x * 255) // (w - 1), ((y - h * 3 // 4) * 255) // (h // 4), (n * 40) % 256)
+                k = x // pw if y < h // 2 else (x // pw + n + (y * 3) // h) % len(PATCHES)
+                return PATCHES[min(k, len(PATCHES) - 1)]
+            yuv = [[rgb_to_yuv(*colour(x, y)) for x in range(w)] for y in range(h)]
+            plane_y = bytes(yuv[y][x][0] for y in range(h) for x in range(w))
+            plane_u = bytes(yuv[y][x][1] for y in range(0, h, 2) for x in range(0, w, 2))
+            plane_v = bytes(yuv[y][x][2] for y in range(0, h, 2) for x in range(0, w, 2))
+            f.write(b"FRAME\n" + plane_y + plane_u + plane_v)
+
+
+def start_browser(y4m=None, deny=False):
+    options = Options()
+    options.binary_location = "/usr/bin/chromium"
+    for arg in ["--headless=new", "--window-size=1280,1024", "--disable-dev-shm-usage",
+                "--no-first-run", "--disable-extensions", "--use-fake-device-for-media-stream"]:
+        options.add_argument(arg)
+    if y4m:
+        options.add_argument(f"--use-file-for-fake-video-capture={y4m}")
+    options.add_argument("--deny-permission-prompts" if deny else "--use-fake-ui-for-media-stream")
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_page_load_timeout(30)
+    driver.set_script_timeout(30)
+    return driver
+
+
+def text(d, element_id):
+    return d.execute_script(f"return document.getElementById('{element_id}').textContent")
+
+
+def camera(d, what):
+    return d.execute_script(f"return hsv.camera.{what}")
+
+
+def frame_rgba(d):
+    """The frame the page read last: width, height, RGBA bytes."""
+    w, h, data = d.execute_script("""
+        const f = hsv.camera.frame();
+        let s = '';
+        for (let i = 0; i < f.rgba.length; i += 0x8000) s += String.fromCharCode.apply(null, f.rgba.subarray(i, i + 0x8000));
+        return [f.width, f.height, btoa(s)];""")
+    return w, h, base64.b64decode(data)
+
+
+def frames_move(d, seconds=1.5):
+    before = camera(d, "frames")
+    time.sleep(seconds)
+    return camera(d, "frames") - before
+
+
+class Suite:
+    def __init__(self, site, snapshot, out):
+        self.snapshot, self.out = snapshot, out
+        self.y4m = os.path.join(out, "patches.y4m")
+        write_y4m(self.y4m)
+        self.server, self.url = bt.serve(site)
+        self.driver = start_browser(self.y4m)
+        self.denied = None
+
+    def close(self):
+        self.driver.quit()
+        if self.denied:
+            self.denied.quit()
+        self.server.shutdown()
+
+
+def start_camera(d, url):
+    bt.load(d, url)
+    d.find_element(By.ID, "camera").click()
+    wait_for(d, "return hsv.camera.frames >= 3", "camera frames")
+    check(text(d, "camera") == "Stop camera", f"the button says {text(d, 'camera')!r}")
+    check(text(d, "camera-message") == "", f"message: {text(d, 'camera-message')!r}")
+
+
+def test_camera_cloud_is_the_frame_read(s):
+    d = s.driver
+    start_camera(d, s.url)
+    info = text(d, "picture-info").split("\n")
+    check(len(info) == 2 and info[0].startswith("camera: ")
+          and re.fullmatch(rf"{VW} x {VH}, \d+ colours", info[1]), f"overlay lines: {info!r}")
+    d.find_element(By.ID, "freeze").click()
+    check(text(d, "freeze") == "Resume", f"the freeze button says {text(d, 'freeze')!r}")
+    read = camera(d, "frames")
+    settle(d)
+    w, h, rgba = frame_rgba(d)
+    check((w, h) == (VW, VH), f"the frame is {w} x {h}")
+    check(rgba[3::4] == b"\xff" * (w * h), "the frame is not opaque")
+    rgb = bytes(b for i, b in enumerate(rgba) if i % 4 != 3)
+    # The colours went through YUV: not the patches' own, but close to them.
+    centre = (h // 4 * w + 3) * 3
+    check(all(abs(a - b) <= 12 for a, b in zip(rgb[centre:centre + 3], PATCHES[0])),
+          f"the top-left patch reads {tuple(rgb[centre:centre + 3])}, not near {PATCHES[0]}")
+    path = os.path.join(s.out, "camera-frame.png")
+    bt.pngfile.write_rgba(path, w, h, rgba)
+    # The overlay's first line names the camera where hsv-snapshot names the
+    # file: every other pixel must be the same.
+    got = bt.canvas_rgb(d)
+    want_path = os.path.join(s.out, "camera-expected.png")
+    subprocess.run([s.snapshot, "--image", path, "-o", want_path], check=True, timeout=60)
+    want = bt.read_png(want_path)[2]
+    name_line = lambda i: 138 <= (i // 3) // bt.W < 158 and (i // 3) % bt.W < 400  # noqa: E731
+    bad = [i // 3 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3] and not name_line(i)]
+    if bad:
+        bt.write_png(os.path.join(s.out, "camera-page.png"), bt.W, bt.H, got)
+    check(not bad, f"{len(bad)} pixels differ from hsv-snapshot --image of the frame, first at "
+                   f"{bad[:1] and divmod(bad[0], bt.W)[::-1]} (pictures in {s.out})")
+    # The picture shown beside the solid is that frame too.
+    sw, sh, shown = bt.picture_shown(d)
+    want = bt.shown_expected(path, b"\xff" * (w * h), sw, sh)
+    check(bt.same_rgba(shown, want) == 0, f"{bt.same_rgba(shown, want)} pixels of the picture shown differ from the frame")
+    time.sleep(0.5)
+    check(camera(d, "frames") == read, "frames are read while frozen")
+    # Save frame: exactly the frame's pixels.
+    where = os.path.join(s.out, "downloads")
+    os.makedirs(where, exist_ok=True)
+    for old in glob.glob(os.path.join(where, "*")):
+        os.remove(old)
+    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
+    d.find_element(By.ID, "save-frame").click()
+    end = time.monotonic() + 20
+    while not glob.glob(os.path.join(where, "camera-*.png")) and time.monotonic() < end:
+        time.sleep(0.1)
+    saved = glob.glob(os.path.join(where, "camera-*.png"))
+    check(saved, f"no camera frame downloaded: {os.listdir(where)}")
+    time.sleep(0.2)
+    sw, sh, srgb = bt.read_png(saved[0])
+    check((sw, sh) == (w, h) and srgb == rgb, "the saved frame differs from the frame read")
+    # Resume: live again.
+    d.find_element(By.ID, "freeze").click()
+    check(frames_move(d) > 0, "no frames after Resume")
+
+
+def test_camera_counts_and_stop(s):
+    d = s.driver
+    start_camera(d, s.url)
+    moved = frames_move(d, 2)
+    # The fake camera sends 30 frames a second; some are read, the rest counted dropped.
+    dropped = camera(d, "dropped")
+    check(moved >= 10, f"only {moved} frames read in 2 s")
+    counts = text(d, "camera-info")
+    check(re.fullmatch(r"Camera frames read: \d+, dropped: \d+, last read in \d+\.\d ms", counts), f"counts: {counts!r}")
+    check(len(camera(d, "ms")) > 0, "no read times kept")
+    # A click on the live picture picks the colour of the frame shown then.
+    d.find_element(By.ID, "picture").click()
+    check(re.match(r"1 pick, 1 colour: range ", text(d, "pick-info")), f"pick: {text(d, 'pick-info')!r}")
+    check(d.find_element(By.ID, "range").get_attribute("value"), "the pick set no range")
+    check(frames_move(d, 1) > 0, "the camera stopped after a pick")
+    # Stop: no more frames, the tracks ended, the last frame kept as the picture.
+    d.find_element(By.ID, "camera").click()
+    check(text(d, "camera") == "Start camera", f"the button says {text(d, 'camera')!r} after Stop")
+    check(not camera(d, "live"), "still live after Stop")
+    check(frames_move(d, 1) == 0, "frames read after Stop")
+    check(text(d, "picture-info").startswith("camera: "), "the last frame is gone after Stop")
+    del dropped
+    # Opening a picture stops the camera.
+    d.find_element(By.ID, "camera").click()
+    wait_for(d, "return hsv.camera.live", "the camera again")
+    path = bt.make_picture(os.path.join(s.out, "colours.png"))
+    bt.open_picture(d, path)
+    check(not camera(d, "live"), "the camera runs on after a picture was opened")
+    check(text(d, "picture-info").startswith("colours.png"), f"info: {text(d, 'picture-info')!r}")
+    check(frames_move(d, 1) == 0, "frames read after a picture was opened")
+
+
+def test_camera_refused(s):
+    s.denied = d = start_browser(s.y4m, deny=True)
+    bt.load(d, s.url)
+    d.find_element(By.ID, "camera").click()
+    wait_for(d, "return document.getElementById('camera-message').textContent !== ''", "the refusal")
+    msg = text(d, "camera-message")
+    check("not allowed" in msg and "\n" not in msg, f"message: {msg!r}")
+    check(text(d, "camera") == "Start camera" and not camera(d, "live"), "the camera counts as started")
+    # The page still works: a key still turns the solid.
+    before = d.execute_script("return hsv.frames")
+    d.find_element(By.TAG_NAME, "body").send_keys("p")
+    wait_for(d, f"return hsv.frames > {before}", "a frame after a key")
+
+
+TESTS = [test_camera_cloud_is_the_frame_read, test_camera_counts_and_stop, test_camera_refused]
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
+        return 2
+    site, snapshot, out = argv[1:]
+    os.makedirs(out, exist_ok=True)
+
+    def timeout(*_):
+        raise Failure(f"took longer than {TEST_SECONDS} s")
+
+    signal.signal(signal.SIGALRM, timeout)
+    suite = Suite(site, snapshot, out)
+    passed = failed = 0
+    try:
+        only = os.environ.get("HSV_WEB_TESTS", "")
+        for test in [t for t in TESTS if not only or t.__name__ in only.split(",")]:
+            signal.alarm(TEST_SECONDS)
+            try:
+                test(suite)
+                errors = [e["message"] for e in suite.driver.get_log("browser") if e["level"] == "SEVERE"]
+                check(not errors, f"console errors: {errors}")
+                print(f"ok   {test.__name__}")
+                passed += 1
+            except Exception as e:
+                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
+                print(f"FAIL {test.__name__}: {detail}")
+                failed += 1
+            finally:
+                signal.alarm(0)
+    finally:
+        suite.close()
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
