@@ -124,6 +124,7 @@ export const sourceSpan = (i0, i1, n, size) => [Math.floor((i0 * size) / n), Mat
 function feed(source, name, opened) {
   const p = program;
   const { width, height } = source;
+  p.picture_live(source.kind === 'camera' ? 1 : 0);
   if (!p.picture_begin(toProgram(name), width, height)) throw new Error(programText());
   const [sw, sh] = shownSize(width, height);
   p.shown_begin(sw, sh);

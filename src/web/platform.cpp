@@ -230,6 +230,10 @@ static HsvRange range;
 static bool has_range = false;
 static std::string picture_name, filling_name;
 static int picture_w, picture_h, filling_w, filling_h;
+// Whether the frames given (and the one on show) are a camera's; the live
+// frame on show and the one being filled, each pixel's RGBA bytes.
+static bool live_frames = false, live_shown = false;
+static std::vector<uint32_t> live_pixels, live_filling;
 
 // The picture as shown: RGBA copies of shown_w x shown_h pixels, the one on
 // show, the one being filled, and the on-show one as the range dims it.
@@ -288,6 +292,7 @@ EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
     filling->clear();
     tally = filling == sets[0] ? tallies[0] : tallies[1];
     tally->clear();
+    live_filling.clear();
     filling_name = name;
     filling_w = width;
     filling_h = height;
@@ -310,13 +315,47 @@ EXPORT("shown_filling") uint8_t* web_shown_filling()
     return shown[1 - shown_on].data();
 }
 
+// A camera's frames (live 1) come one after
+// another, each seen once: gathering per-colour counts (a pass over all 2^24
+// of them) would cost more than the frame's own pixels. So a frame fills the
+// cloud's set alone, and its pixels are kept (the frame shown, nothing
+// more): a range converts the frame's distinct colours and tests each pixel
+// against those inside.
+
+EXPORT("picture_live") void web_picture_live(int live)
+{
+    live_frames = live != 0;
+}
+
 // Counts the n pixels (whole rows) at picture_buffer(), leaving them as
 // they are.
 EXPORT("picture_rows") void web_picture_rows(int n)
 {
     if (!filling || n < 0 || n > kBandPixels) return;
     filling->add_row(band, n);
-    tally->add_row(band, n);
+    if (live_frames) {
+        const uint32_t* px = reinterpret_cast<const uint32_t*>(band);
+        live_filling.insert(live_filling.end(), px, px + n);
+    } else {
+        tally->add_row(band, n);
+    }
+}
+
+// A live frame's pixels in the range: 'inside' gets its colours in it.
+static uint64_t live_pixels_in()
+{
+    inside->clear();
+    cloud_colours->for_each([](uint32_t c) {
+        double h, s, v;
+        rgb_to_hsv(int(c >> 16), int(c >> 8 & 255), int(c & 255), &h, &s, &v);
+        if (in_range(range, h, s, v)) inside->insert(c);
+    });
+    uint64_t in = 0;
+    for (uint32_t p : live_pixels) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);
+        in += b[3] != 0 && inside->test(uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2]);
+    }
+    return in;
 }
 
 // The on-show picture's colours in the range, and the overlay lines that
@@ -328,9 +367,10 @@ static void range_to_picture()
     cloud_line[2][0] = cloud_line[3][0] = '\0';
     if (!cloud_colours || !has_range) return;
     const ColourTally& t = *(cloud_colours == sets[0] ? tallies[0] : tallies[1]);
-    uint64_t in = t.pixels_in(range, inside);
+    uint64_t in = live_shown ? live_pixels_in() : t.pixels_in(range, inside);
+    uint64_t all = live_shown ? cloud_colours->pixels() : t.pixels();
     cloud_inside = inside;
-    double share = t.pixels() ? 100.0 * in / t.pixels() : 0.0;
+    double share = all ? 100.0 * in / all : 0.0;
     snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range.h1, range.h2,
              range.s1, range.s2, range.v1, range.v2);
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
@@ -341,8 +381,16 @@ static void range_to_picture()
 EXPORT("picture_end") void web_picture_end(int opened)
 {
     if (!filling) return;
-    tally->finish();
-    tally->keep_values();  // now, so that a slider's first step costs what the others do
+    live_shown = live_frames;
+    if (live_shown) {
+        live_pixels.swap(live_filling);  // the last frame's room is the next one's
+        live_filling.clear();
+    } else {
+        tally->finish();
+        tally->keep_values();  // now, so that a slider's first step costs what the others do
+        std::vector<uint32_t>().swap(live_pixels);
+        std::vector<uint32_t>().swap(live_filling);
+    }
     cloud_colours = filling;
     filling = nullptr;
     picture_name = filling_name;

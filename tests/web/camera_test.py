@@ -111,7 +111,7 @@ def frames_move(d, seconds=1.5):
 class Suite:
     def __init__(self, site, snapshot, out):
         self.snapshot, self.out = snapshot, out
-        self.y4m = os.path.join(out, "patches.y4m")
+        self.y4m = os.path.abspath(os.path.join(out, "patches.y4m"))
         write_y4m(self.y4m)
         self.server, self.url = bt.serve(site)
         self.driver = start_browser(self.y4m)
@@ -130,6 +130,25 @@ def start_camera(d, url):
     wait_for(d, "return hsv.camera.frames >= 3", "camera frames")
     check(text(d, "camera") == "Stop camera", f"the button says {text(d, 'camera')!r}")
     check(text(d, "camera-message") == "", f"message: {text(d, 'camera-message')!r}")
+
+
+RANGE = "340-60,40-100,30-100"
+
+
+def same_but_name(s, path, args):
+    """The canvas against hsv-snapshot --image of the frame: the overlay's
+    first line names the camera where hsv-snapshot names the file, every
+    other pixel must be the same."""
+    got = bt.canvas_rgb(s.driver)
+    want_path = os.path.join(s.out, "camera-expected.png")
+    subprocess.run([s.snapshot, "--image", path, *args, "-o", want_path], check=True, timeout=60)
+    want = bt.read_png(want_path)[2]
+    name_line = lambda i: 138 <= (i // 3) // bt.W < 158 and (i // 3) % bt.W < 400  # noqa: E731
+    bad = [i // 3 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3] and not name_line(i)]
+    if bad:
+        bt.write_png(os.path.join(s.out, "camera-page.png"), bt.W, bt.H, got)
+    check(not bad, f"{len(bad)} pixels differ from hsv-snapshot --image of the frame {' '.join(args)}, first at "
+                   f"{bad[:1] and divmod(bad[0], bt.W)[::-1]} (pictures in {s.out})")
 
 
 def test_camera_cloud_is_the_frame_read(s):
@@ -152,18 +171,7 @@ def test_camera_cloud_is_the_frame_read(s):
           f"the top-left patch reads {tuple(rgb[centre:centre + 3])}, not near {PATCHES[0]}")
     path = os.path.join(s.out, "camera-frame.png")
     bt.pngfile.write_rgba(path, w, h, rgba)
-    # The overlay's first line names the camera where hsv-snapshot names the
-    # file: every other pixel must be the same.
-    got = bt.canvas_rgb(d)
-    want_path = os.path.join(s.out, "camera-expected.png")
-    subprocess.run([s.snapshot, "--image", path, "-o", want_path], check=True, timeout=60)
-    want = bt.read_png(want_path)[2]
-    name_line = lambda i: 138 <= (i // 3) // bt.W < 158 and (i // 3) % bt.W < 400  # noqa: E731
-    bad = [i // 3 for i in range(0, len(want), 3) if got[i:i + 3] != want[i:i + 3] and not name_line(i)]
-    if bad:
-        bt.write_png(os.path.join(s.out, "camera-page.png"), bt.W, bt.H, got)
-    check(not bad, f"{len(bad)} pixels differ from hsv-snapshot --image of the frame, first at "
-                   f"{bad[:1] and divmod(bad[0], bt.W)[::-1]} (pictures in {s.out})")
+    same_but_name(s, path, [])
     # The picture shown beside the solid is that frame too.
     sw, sh, shown = bt.picture_shown(d)
     want = bt.shown_expected(path, b"\xff" * (w * h), sw, sh)
@@ -185,9 +193,18 @@ def test_camera_cloud_is_the_frame_read(s):
     time.sleep(0.2)
     sw, sh, srgb = bt.read_png(saved[0])
     check((sw, sh) == (w, h) and srgb == rgb, "the saved frame differs from the frame read")
-    # Resume: live again.
+    # A range on the frozen frame: the dimmed cloud and the share in it are
+    # hsv-snapshot's.
+    field = d.find_element(By.ID, "range")
+    field.send_keys(RANGE, bt.K.ENTER)
+    settle(d)
+    same_but_name(s, path, ["--range", RANGE])
+    share = text(d, "picture-info").split("\n")[-1]
+    check(re.fullmatch(r"in range: \d+\.\d% of pixels", share), f"info: {share!r}")
+    # Resume: live again, the range kept.
     d.find_element(By.ID, "freeze").click()
     check(frames_move(d) > 0, "no frames after Resume")
+    check(text(d, "picture-info").split("\n")[-1].startswith("in range: "), "the range's share is gone when live")
 
 
 def test_camera_counts_and_stop(s):
