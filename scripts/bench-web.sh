@@ -9,19 +9,29 @@
 # drag with the CPU throttled 4x (tests/web/drag_bench.py). With --range,
 # only a range slider's step over a 12-megapixel photo: from the slider's
 # event to the frame drawn in headless Chromium (tests/web/bench_range.py),
-# and the module's part of it in Node (bench/web_range.mjs). Reports; asserts
-# nothing.
+# and the module's part of it in Node (bench/web_range.mjs). With --camera,
+# only the page following a fake camera (a y4m video) at 640 x 480 and
+# 1280 x 720, and 640 x 480 with the CPU throttled 4x
+# (tests/web/bench_camera.py). Reports; asserts nothing.
 set -e
 cd "$(dirname "$0")/.."
 drag=0
 range=0
+camera=0
 case "$1" in
   "") ;;
   --drag) drag=1 ;;
   --range) range=1 ;;
-  *) echo "usage: $0 [--drag | --range]" >&2; exit 2 ;;
+  --camera) camera=1 ;;
+  *) echo "usage: $0 [--drag | --range | --camera]" >&2; exit 2 ;;
 esac
 scripts/setup.sh test
+if [ $camera -eq 1 ]; then
+  ./web build > /dev/null
+  echo "A camera's frames in headless Chromium (tests/web/bench_camera.py) ..."
+  mkdir -p build-web/bench
+  exec /usr/bin/python3 tests/web/bench_camera.py build-web/site build-web/bench "${SESSIONS:-3}"
+fi
 if [ $range -eq 1 ]; then
   ./web build > /dev/null
   if command -v node > /dev/null; then

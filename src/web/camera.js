@@ -18,10 +18,11 @@ const saveFrame = byId('save-frame');
 const message = byId('camera-message');
 const info = byId('camera-info');
 
-// frames read and dropped, each read's time in ms, whether it runs, is
+// frames read and dropped, each read's time in ms
+// (and of that the frame drawn from the video), whether it runs, is
 // frozen or paused (hidden tab); frame() gives the frame shown as
 // { width, height, rgba } for the tests
-const stats = (hsv.camera = { frames: 0, dropped: 0, ms: [], live: false, frozen: false, paused: false, frame });
+const stats = (hsv.camera = { frames: 0, dropped: 0, ms: [], drawMs: [], live: false, frozen: false, paused: false, frame });
 
 let stream = null;
 let video = null;
@@ -100,6 +101,7 @@ function readFrame() {
     source = frameSource(width, height);
   }
   source.ctx.drawImage(video, 0, 0);
+  const t1 = performance.now();
   const label = stream?.getVideoTracks()[0]?.label || 'camera';
   try {
     showPicture(source, `camera: ${label}`, first);
@@ -110,6 +112,7 @@ function readFrame() {
   first = false;
   stats.frames++;
   keep(stats.ms, performance.now() - t0);
+  keep(stats.drawMs, t1 - t0);
   showCounts();
   showButtons();
 }

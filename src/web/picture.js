@@ -128,7 +128,7 @@ function feed(source, name, opened) {
   if (!p.picture_begin(toProgram(name), width, height)) throw new Error(programText());
   const [sw, sh] = shownSize(width, height);
   p.shown_begin(sw, sh);
-  const columns = Int32Array.from({ length: sw }, (_, x) => sourceAt(x, sw, width));
+  const columns = sw === width ? null : Int32Array.from({ length: sw }, (_, x) => sourceAt(x, sw, width));
   const band = Math.floor(p.picture_buffer_pixels() / width);
   let sy = 0;
   for (let y = 0; y < height; y += band) {
@@ -140,7 +140,8 @@ function feed(source, name, opened) {
     const to = new Uint32Array(p.memory.buffer, p.shown_filling(), sw * sh);
     for (let ry; sy < sh && (ry = sourceAt(sy, sh, height)) < y + rows; sy++) {
       const row = (ry - y) * width, out = sy * sw;
-      for (let x = 0; x < sw; x++) to[out + x] = from[row + columns[x]];
+      if (sw === width) to.set(from.subarray(row, row + width), out); // shown at its size, as a camera's frame mostly is
+      else for (let x = 0; x < sw; x++) to[out + x] = from[row + columns[x]];
     }
     p.picture_rows(rows * width);
   }

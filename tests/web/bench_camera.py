@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """The page following a camera in headless Chromium, a y4m video of a noisy
-photo-like scene (made here, some ten thousand colours a frame) standing in
+photo-like scene (made here, some 200,000 colours in a 640 x 480 frame, noise
+more than most cameras give) standing in
 for the camera at 30 frames a second: per size, the camera frames read and
-dropped a second, each frame's read (its pixels into the colour set and the
-counts, and the copy shown) and the solid's frame that follows it, in ms.
+dropped a second, each frame's read (its pixels into the colour set and
+the copy shown) and the solid's frame that follows it, in ms.
 Then 640 x 480 with the CPU throttled four times (the DevTools protocol).
 Median of SESSIONS browsers. Reports; asserts nothing.
 
@@ -43,15 +44,17 @@ def session(url, y4m, seconds, throttle):
             d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": throttle})
         d.find_element(b.By.ID, "camera").click()
         b.wait_for(d, "return hsv.camera.frames >= 10", "camera frames", 60)
-        d.execute_script("hsv.camera.frames = 0; hsv.camera.dropped = 0; hsv.camera.ms.length = 0; hsv.frameMs.length = 0;")
+        d.execute_script("hsv.camera.frames = 0; hsv.camera.dropped = 0; hsv.camera.ms.length = 0; hsv.camera.drawMs.length = 0; hsv.frameMs.length = 0;")
         t0 = time.monotonic()
         time.sleep(seconds)
-        read, dropped, ms, frame_ms, info = d.execute_script(
-            "return [hsv.camera.frames, hsv.camera.dropped, hsv.camera.ms.slice(), hsv.frameMs.slice(),"
+        read, dropped, ms, draw_ms, frame_ms, info = d.execute_script(
+            "return [hsv.camera.frames, hsv.camera.dropped, hsv.camera.ms.slice(), hsv.camera.drawMs.slice(),"
+            " hsv.frameMs.slice(),"
             " document.getElementById('picture-info').textContent]")
         took = time.monotonic() - t0
         return {"read": read / took, "dropped": dropped / took, "ms": statistics.median(ms),
                 "ms95": sorted(ms)[int(0.95 * (len(ms) - 1))], "frame": statistics.median(frame_ms),
+                "draw": statistics.median(draw_ms),
                 "colours": info.split("\n")[1] if "\n" in info else info}
     finally:
         d.quit()
@@ -67,20 +70,21 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     server, url = b.serve(site)
     try:
-        print(f"{'camera at ' + str(FPS) + ' fps':24} {'read/s':>7} {'dropped/s':>9} {'read ms':>8} {'p95':>6}"
+        print(f"{'camera at ' + str(FPS) + ' fps':24} {'read/s':>7} {'dropped/s':>9} {'read ms':>8} {'p95':>6} {'video':>6}"
               f" {'frame ms':>9}   colours")
         for w, h, throttle in ((640, 480, 1), (1280, 720, 1), (640, 480, 4)):
             y4m = os.path.abspath(os.path.join(out, f"camera-{w}x{h}.y4m"))
             if not os.path.exists(y4m):
                 write_y4m(y4m, w, h)
             runs = [session(url, y4m, seconds, throttle) for _ in range(sessions)]
-            med = {k: statistics.median(r[k] for r in runs) for k in ("read", "dropped", "ms", "ms95", "frame")}
+            med = {k: statistics.median(r[k] for r in runs) for k in ("read", "dropped", "ms", "ms95", "draw", "frame")}
             name = f"{w} x {h}" + (f", CPU / {throttle}" if throttle > 1 else "")
-            print(f"{name:24} {med['read']:7.1f} {med['dropped']:9.1f} {med['ms']:8.2f} {med['ms95']:6.2f}"
+            print(f"{name:24} {med['read']:7.1f} {med['dropped']:9.1f} {med['ms']:8.2f} {med['ms95']:6.2f} {med['draw']:6.2f}"
                   f" {med['frame']:9.2f}   {runs[0]['colours']}")
             print(f"{'':24} per session, read/s: " + " ".join(f"{r['read']:.1f}" for r in runs))
-        print("(read ms: a camera frame's pixels into the colour set and counts and the copy shown, median"
-              " and 95th percentile; frame ms: the solid's frame drawn after it, median)")
+        print("(read ms: a camera frame drawn from the video, its pixels into the colour set and the copy"
+              " shown, median and 95th percentile; video: of that, the frame drawn from the video; frame ms:"
+              " the solid's frame drawn after it, the kept solid laid and the cloud projected, median)")
     finally:
         server.shutdown()
     return 0

@@ -3,10 +3,11 @@
 patches made here standing in for the camera. The cloud of a frame must equal
 hsv-snapshot --image of the very frame the page read (handed over by the page
 as RGBA, since the colours pass through YUV on the way); frames keep coming
-and are counted while the camera runs and stop when it stops; Freeze keeps a
-frame, Save frame downloads exactly its pixels, Resume goes live again; a
-click on the live picture picks; opening a file stops the camera; a refused
-permission is said in one line and the page keeps working.
+and are counted while the camera runs and stop when it stops or the tab is
+hidden; Freeze keeps a frame (a range on it is hsv-snapshot --range's), Save
+frame downloads exactly its pixels, Resume goes live again; a click on the
+live picture picks; opening a file stops the camera; a refused permission is
+said in one line and the page keeps working.
 
 Usage: camera_test.py SITE_DIR HSV_SNAPSHOT OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
@@ -222,6 +223,15 @@ def test_camera_counts_and_stop(s):
     check(re.match(r"1 pick, 1 colour: range ", text(d, "pick-info")), f"pick: {text(d, 'pick-info')!r}")
     check(d.find_element(By.ID, "range").get_attribute("value"), "the pick set no range")
     check(frames_move(d, 1) > 0, "the camera stopped after a pick")
+    # A hidden tab reads nothing (the page is told so as a browser tells it),
+    # and reads again when shown.
+    hide = ("Object.defineProperty(document, 'hidden', { configurable: true, get: () => %s });"
+            "document.dispatchEvent(new Event('visibilitychange'));")
+    d.execute_script(hide % "true")
+    time.sleep(0.2)
+    check(frames_move(d, 1) == 0 and camera(d, "live"), "frames read while the tab is hidden")
+    d.execute_script(hide % "false")
+    check(frames_move(d, 1) > 0, "no frames once the tab is shown again")
     # Stop: no more frames, the tracks ended, the last frame kept as the picture.
     d.find_element(By.ID, "camera").click()
     check(text(d, "camera") == "Start camera", f"the button says {text(d, 'camera')!r} after Stop")
