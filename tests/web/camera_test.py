@@ -7,7 +7,8 @@ and are counted while the camera runs and stop when it stops or the tab is
 hidden; Freeze keeps a frame (a range on it is hsv-snapshot --range's), Save
 frame downloads exactly its pixels, Resume goes live again; a click on the
 live picture picks; opening a file stops the camera; a refused permission is
-said in one line and the page keeps working.
+said in one line and the page keeps working, and so is a page over plain
+http from another host.
 
 Usage: camera_test.py SITE_DIR HSV_SNAPSHOT OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
@@ -67,7 +68,7 @@ def write_y4m(path, w=VW, h=VH, frames=VFRAMES, fps=30):
             f.write(b"FRAME\n" + plane_y + plane_u + plane_v)
 
 
-def start_browser(y4m=None, deny=False):
+def start_browser(y4m=None, deny=False, extra=()):
     options = Options()
     options.binary_location = "/usr/bin/chromium"
     for arg in ["--headless=new", "--window-size=1280,1024", "--disable-dev-shm-usage",
@@ -76,6 +77,8 @@ def start_browser(y4m=None, deny=False):
     if y4m:
         options.add_argument(f"--use-file-for-fake-video-capture={y4m}")
     options.add_argument("--deny-permission-prompts" if deny else "--use-fake-ui-for-media-stream")
+    for arg in extra:
+        options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
@@ -263,7 +266,27 @@ def test_camera_refused(s):
     wait_for(d, f"return hsv.frames > {before}", "a frame after a key")
 
 
-TESTS = [test_camera_cloud_is_the_frame_read, test_camera_counts_and_stop, test_camera_refused]
+def test_camera_plain_http(s):
+    """A page over plain http from a host other than this machine's own
+    (a name the browser resolves to 127.0.0.1, so nothing leaves it) is no
+    secure context: the page says why there is no camera."""
+    d = start_browser(s.y4m, extra=["--host-resolver-rules=MAP camera.example 127.0.0.1"])
+    try:
+        port = s.server.server_address[1]
+        d.get(f"http://camera.example:{port}/")
+        wait_for(d, "return window.hsv && hsv.program && hsv.frames >= 1", "the first frame")
+        check(not d.execute_script("return window.isSecureContext"), "the page counts as secure")
+        d.find_element(By.ID, "camera").click()
+        msg = text(d, "camera-message")
+        check(msg.startswith("Browsers give the camera only to secure pages") and f"camera.example:{port}" in msg,
+              f"message: {msg!r}")
+        check(not camera(d, "live") and camera(d, "frames") == 0, "a camera started")
+    finally:
+        d.quit()
+
+
+TESTS = [test_camera_cloud_is_the_frame_read, test_camera_counts_and_stop, test_camera_refused,
+         test_camera_plain_http]
 
 
 def main(argv):
