@@ -64,8 +64,9 @@ export function parseAddress(hash) {
       shown = decodeURIComponent(part);
       name = decodeURIComponent(eq < 0 ? part : part.slice(0, eq));
       value = eq < 0 ? null : decodeURIComponent(part.slice(eq + 1));
-      // Half a surrogate pair can be neither shown nor written back.
-      if (!shown.isWellFormed()) throw new URIError();
+      // Half a surrogate pair can be neither shown nor written back: writing
+      // it back throws, here rather than later.
+      encodeURIComponent(shown);
     } catch {
       ignored.push(`${part} (bad %-escape)`);
       continue;
