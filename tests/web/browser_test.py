@@ -97,11 +97,13 @@ def serve(site):
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
 
 
-def start_browser():
+def start_browser(args=(), script=RAF_COUNTER):
+    """Headless Chromium with the tests' own flags and 'args'; 'script' (if
+    any) runs in every page before its own."""
     options = Options()
     options.binary_location = "/usr/bin/chromium"
     for arg in ["--headless=new", "--window-size=1280,1024", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-extensions"]:
+                "--no-first-run", "--disable-extensions", *args]:
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -109,14 +111,15 @@ def start_browser():
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.set_page_load_timeout(30)
     driver.set_script_timeout(30)
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": RAF_COUNTER})
+    if script:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
     return driver
 
 
-def wait_for(driver, script, what, seconds=20):
+def wait_for(driver, script, what, seconds=20, args=()):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        if driver.execute_script(script):
+        if driver.execute_script(script, *args):
             return
         time.sleep(0.02)
     raise Failure(f"timed out waiting for {what}")
@@ -1043,16 +1046,24 @@ def main(argv):
         raise Failure(f"took longer than {TEST_SECONDS} s")
 
     signal.signal(signal.SIGALRM, timeout)
-    suite = Suite(site, snapshot, trig_check, out)
+    return run_tests(TESTS, Suite(site, snapshot, trig_check, out), TEST_SECONDS)
+
+
+def run_tests(tests, suite, seconds, console_clean=True):
+    """Runs each test on the suite within 'seconds' (and, with console_clean,
+    with no error on the console after it), HSV_WEB_TESTS naming a
+    comma-separated subset; closes the suite, prints "N passed, M failed"
+    and returns the exit status. The caller sets the SIGALRM handler."""
     passed = failed = 0
     try:
-        only = os.environ.get("HSV_WEB_TESTS", "")  # a comma-separated subset of the tests, by name
-        for test in [t for t in TESTS if not only or t.__name__ in only.split(",")]:
-            signal.alarm(TEST_SECONDS)
+        only = os.environ.get("HSV_WEB_TESTS", "")
+        for test in [t for t in tests if not only or t.__name__ in only.split(",")]:
+            signal.alarm(seconds)
             try:
                 test(suite)
-                errors = suite.console_errors()
-                check(not errors, f"console errors: {errors}")
+                if console_clean:
+                    errors = suite.console_errors()
+                    check(not errors, f"console errors: {errors}")
                 print(f"ok   {test.__name__}")
                 passed += 1
             except Exception as e:

@@ -21,15 +21,11 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
 from browser_test import Failure, check, wait_for, settle  # noqa: E402
 
-from selenium import webdriver
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
 TEST_SECONDS = 120
@@ -69,23 +65,13 @@ def write_y4m(path, w=VW, h=VH, frames=VFRAMES, fps=30):
 
 
 def start_browser(y4m=None, deny=False, extra=()):
-    options = Options()
-    options.binary_location = "/usr/bin/chromium"
-    for arg in ["--headless=new", "--window-size=1280,1024", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-extensions", "--use-fake-device-for-media-stream"]:
-        options.add_argument(arg)
+    """A browser whose camera is the fake device, playing 'y4m' where given;
+    its permission prompts answered yes, or no with 'deny'."""
+    args = ["--use-fake-device-for-media-stream"]
     if y4m:
-        options.add_argument(f"--use-file-for-fake-video-capture={y4m}")
-    options.add_argument("--deny-permission-prompts" if deny else "--use-fake-ui-for-media-stream")
-    for arg in extra:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.set_page_load_timeout(30)
-    driver.set_script_timeout(30)
-    return driver
+        args.append(f"--use-file-for-fake-video-capture={y4m}")
+    args.append("--deny-permission-prompts" if deny else "--use-fake-ui-for-media-stream")
+    return bt.start_browser([*args, *extra], script=None)
 
 
 def text(d, element_id):
@@ -120,6 +106,9 @@ class Suite:
         self.server, self.url = bt.serve(site)
         self.driver = start_browser(self.y4m)
         self.denied = None
+
+    def console_errors(self):
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
     def close(self):
         self.driver.quit()
@@ -300,28 +289,7 @@ def main(argv):
         raise Failure(f"took longer than {TEST_SECONDS} s")
 
     signal.signal(signal.SIGALRM, timeout)
-    suite = Suite(site, snapshot, out)
-    passed = failed = 0
-    try:
-        only = os.environ.get("HSV_WEB_TESTS", "")
-        for test in [t for t in TESTS if not only or t.__name__ in only.split(",")]:
-            signal.alarm(TEST_SECONDS)
-            try:
-                test(suite)
-                errors = [e["message"] for e in suite.driver.get_log("browser") if e["level"] == "SEVERE"]
-                check(not errors, f"console errors: {errors}")
-                print(f"ok   {test.__name__}")
-                passed += 1
-            except Exception as e:
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print(f"FAIL {test.__name__}: {detail}")
-                failed += 1
-            finally:
-                signal.alarm(0)
-    finally:
-        suite.close()
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    return bt.run_tests(TESTS, Suite(site, snapshot, out), TEST_SECONDS)
 
 
 if __name__ == "__main__":

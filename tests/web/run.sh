@@ -18,7 +18,7 @@ c++ -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Isrc -Ibuild-web/src/web tes
 status=0
 # The page's address parser against random and hostile text.
 if command -v node > /dev/null; then
-  node --test --test-reporter=spec tests/web/address_property.test.mjs || status=1
+  node --test tests/web/address_property.test.mjs || status=1
 else
   echo "tests/web/run.sh: node is missing (scripts/setup.sh test installs it): the address test did not run" >&2
   status=1

@@ -11,27 +11,26 @@ Ends with "N passed, M failed"; exit status 0 all passed, 1 a test failed,
 2 bad usage.
 """
 import glob
-import importlib.util
 import os
 import re
+import signal
 import sys
 import threading
 import time
-import traceback
 import urllib.error
 import urllib.parse
 import urllib.request
 
-from selenium import webdriver
 from selenium.webdriver import Keys
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "scripts", "serve.py"))
-serve = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(serve)
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+import browser_test as bt  # noqa: E402
+import serve  # noqa: E402  (scripts/serve.py: the server ./web runs)
+from browser_test import Failure, check, wait_for  # noqa: E402
+
+TEST_SECONDS = 120
 
 # Every securitypolicyviolation on the page, as "directive blocked-uri".
 VIOLATIONS = """
@@ -50,40 +49,6 @@ HOSTILE = [
     '"><b id=injected>bold</b>',
 ]
 COUNTED = ["img", "script", "svg", "iframe", "b#injected", "object", "embed"]
-
-
-class Failure(Exception):
-    pass
-
-
-def check(ok, message):
-    if not ok:
-        raise Failure(message)
-
-
-def wait_for(driver, script, what, *args, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if driver.execute_script(script, *args):
-            return
-        time.sleep(0.02)
-    raise Failure(f"timed out waiting for {what}")
-
-
-def start_browser():
-    options = Options()
-    options.binary_location = "/usr/bin/chromium"
-    for arg in ["--headless=new", "--window-size=1280,1024", "--disable-dev-shm-usage",
-                "--no-first-run", "--disable-extensions"]:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.set_page_load_timeout(30)
-    driver.set_script_timeout(30)
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": VIOLATIONS})
-    return driver
 
 
 def load(driver, url):
@@ -121,7 +86,7 @@ class Suite:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.port = self.server.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"
-        self.driver = start_browser()
+        self.driver = bt.start_browser(script=VIOLATIONS)
         load(self.driver, self.url)
         self.baseline = counts(self.driver)
         console_errors(self.driver)
@@ -211,7 +176,7 @@ def test_fields_stay_text(s):
             box.clear()
             box.send_keys(h, Keys.ENTER)
             wait_for(d, "return document.getElementById(arguments[0]).textContent.includes(arguments[1])",
-                     f"the {field} field's message on {h!r}", error, h[:10])
+                     f"the {field} field's message on {h!r}", args=(error, h[:10]))
             children = d.execute_script("return document.getElementById(arguments[0]).children.length", error)
             check(children == 0, f"the {field} field's message holds elements")
     nothing_happened(s, s.baseline, "the fields")
@@ -266,22 +231,13 @@ def main(argv):
     if len(argv) != 2:
         print("usage: tests/web/security_test.py SITE", file=sys.stderr)
         return 2
-    suite = Suite(argv[1])
-    passed = failed = 0
-    try:
-        for test in TESTS:
-            try:
-                test(suite)
-                print(f"ok   {test.__name__}")
-                passed += 1
-            except Exception as e:
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print(f"FAIL {test.__name__}: {detail}")
-                failed += 1
-    finally:
-        suite.close()
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+
+    def timeout(*_):
+        raise Failure(f"took longer than {TEST_SECONDS} s")
+
+    signal.signal(signal.SIGALRM, timeout)
+    # The policy's refusals are meant to reach the console here.
+    return bt.run_tests(TESTS, Suite(argv[1]), TEST_SECONDS, console_clean=False)
 
 
 if __name__ == "__main__":
