@@ -11,6 +11,7 @@
 #include "colour/colour_text.h"
 #include "colour/fit.h"
 #include "colour/opencv.h"
+#include "colour/separate.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
 #include "image/range_out.h"
@@ -76,11 +77,28 @@ int share_of_picture(const RangeOptions& o)
     return print(share(tally, o.range));
 }
 
+// The pixels within each pick's distance of its centre on row y of a
+// picture 'width' wide: kind is or-ed into flags[x].
+void mark_row(const std::vector<Pick>& picks, int y, int width, uint8_t kind, std::vector<uint8_t>* flags)
+{
+    for (const Pick& p : picks) {
+        long long dy = y - p.y, r2 = (long long)p.r * p.r;
+        if (dy * dy > r2) continue;
+        for (long long x = std::max(0LL, (long long)p.x - p.r); x <= p.x + (long long)p.r && x < width; x++) {
+            long long dx = x - p.x;
+            if (dx * dx + dy * dy <= r2) (*flags)[x] |= kind;
+        }
+    }
+}
+
 int fit(const RangeOptions& o)
 {
     ColourTally tally;
     tally.clear();
+    // Each picked pixel once, as the colour and its kind: 1 the object's, 2
+    // the background's; a pixel picked as both is neither.
     std::vector<uint32_t> picked;
+    std::vector<uint8_t> flags;
     int y = 0;
     ImageInfo info;
     std::string error;
@@ -88,33 +106,52 @@ int fit(const RangeOptions& o)
         o.picture,
         [&](const uint8_t* rgba, int width) {
             tally.add_row(rgba, width);
-            for (const Pick& p : o.picks) {
-                long long dy = y - p.y, r2 = (long long)p.r * p.r;
-                if (dy * dy > r2) continue;
-                for (long long x = std::max(0LL, (long long)p.x - p.r); x <= p.x + (long long)p.r && x < width; x++) {
-                    long long dx = x - p.x;
-                    const uint8_t* q = rgba + 4 * x;
-                    if (dx * dx + dy * dy <= r2 && q[3] != 0)
-                        picked.push_back(uint32_t(q[0]) << 16 | q[1] << 8 | q[2]);
-                }
+            flags.assign(width, 0);
+            mark_row(o.picks, y, width, 1, &flags);
+            mark_row(o.background, y, width, 2, &flags);
+            for (int x = 0; x < width; x++) {
+                const uint8_t* q = rgba + 4 * x;
+                if (flags[x] != 0 && q[3] != 0)
+                    picked.push_back(uint32_t(flags[x]) << 24 | uint32_t(q[0]) << 16 | q[1] << 8 | q[2]);
             }
             y++;
         },
         &info, &error);
     if (!ok) return fail(2, error);
-    for (const Pick& p : o.picks)
-        if (p.x >= info.width || p.y >= info.height)
-            return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
-                               std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
-    if (picked.empty()) return fail(2, "the picked pixels are all fully transparent: no colour to fit");
-    std::sort(picked.begin(), picked.end());
-    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-
-    std::string text = range_text(fit_range(picked.data(), picked.size(), o.tolerance));
-    HsvRange r;
-    parse_range(text, &r, &error);  // the text is the range as a user reads it back
+    for (const std::vector<Pick>* kind : {&o.picks, &o.background})
+        for (const Pick& p : *kind)
+            if (p.x >= info.width || p.y >= info.height)
+                return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
+                                   std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
+    // By colour, then kind: the counts of each.
+    std::sort(picked.begin(), picked.end(),
+              [](uint32_t a, uint32_t b) { return (a & 0xffffff) != (b & 0xffffff) ? (a & 0xffffff) < (b & 0xffffff) : a < b; });
+    std::vector<PickedColour> colours;
+    bool object = false, both = false;
+    for (uint32_t p : picked) {
+        uint32_t rgb = p & 0xffffff, kind = p >> 24;
+        both = both || kind == 3;
+        if (kind == 3) continue;
+        if (colours.empty() || colours.back().rgb != rgb) colours.push_back({rgb, 0, 0});
+        (kind == 1 ? colours.back().object : colours.back().background)++;
+        object = object || kind == 1;
+    }
+    if (!object && both) return fail(2, "the object's and the background's picks are the same pixels");
+    if (!object) return fail(2, "the picked pixels are all fully transparent: no colour to fit");
     tally.finish();
-    return print(text + "\n" + share(tally, r));
+
+    if (o.background.empty()) {
+        std::vector<uint32_t> rgb;
+        for (const PickedColour& c : colours) rgb.push_back(c.rgb);
+        std::string text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance));
+        HsvRange r;
+        parse_range(text, &r, &error);  // the text is the range as a user reads it back
+        return print(text + "\n" + share(tally, r));
+    }
+    Separation s = separate(colours.data(), colours.size(), o.tolerance);
+    if (!s.separates)
+        fprintf(stderr, "hsv-range: no range tells these picks apart better than the one fitted to the object's colours\n");
+    return print(s.text + "\n" + figures_text(s.figures) + "\n" + share(tally, s.range));
 }
 
 }  // namespace

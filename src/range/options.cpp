@@ -9,7 +9,7 @@
 const char range_usage[] =
     "Usage: hsv-range RANGE PICTURE [--mask-out MASK.png]\n"
     "       hsv-range --opencv RANGE\n"
-    "       hsv-range --fit PICTURE X,Y[,R] ... [--tolerance H,S,V]\n"
+    "       hsv-range --fit PICTURE X,Y[,R] ... [--not X,Y[,R] ...] [--tolerance H,S,V]\n"
     "Checks a colour threshold without a display.\n"
     "\n"
     "  RANGE PICTURE       print 'N of M pixels inside (P%)': the PNG or JPEG's pixels\n"
@@ -23,6 +23,10 @@ const char range_usage[] =
     "                      print the smallest range holding the colours of the pixels\n"
     "                      within distance R (default 0: the pixel itself) of each X,Y,\n"
     "                      widened by the tolerance, then its share of the picture\n"
+    "  --not X,Y[,R] ...   the picks after it are background: print instead the range\n"
+    "                      that best separates the object's picked pixels from them\n"
+    "                      (highest F1), then 'precision P% recall R%' for the picked\n"
+    "                      pixels, then its share of the picture\n"
     "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent\n"
     "                      (default 5,5,5; 0,0,0 gives the smallest range)\n"
     "  -h, --help          this text\n"
@@ -61,6 +65,7 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
 {
     std::vector<std::string> plain;  // the arguments that are not options
     bool opencv = false, fit = false, tolerance = false;
+    size_t not_at = 0;  // with --not, the number of plain arguments before it, plus one
     for (size_t i = 0; i < args.size(); i++) {
         std::string arg = args[i], value;
         bool has_value = false;
@@ -95,6 +100,12 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
                 return false;
             }
             (arg == "--opencv" ? opencv : fit) = true;
+        } else if (arg == "--not") {
+            if (not_at) {
+                *error = "--not given twice";
+                return false;
+            }
+            not_at = plain.size() + 1;
         } else if (arg == "--tolerance") {
             if (tolerance) {
                 *error = "--tolerance given twice";
@@ -123,6 +134,10 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         }
     }
 
+    if (not_at && !fit) {
+        *error = "--not goes with --fit";
+        return false;
+    }
     if (opencv) {
         o->task = RangeOptions::kOpenCv;
         if (plain.size() != 1) {
@@ -143,6 +158,18 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
     }
     if (tolerance && !fit) {
         *error = "--tolerance goes with --fit";
+        return false;
+    }
+    if (not_at == 1) {
+        *error = "give the picture before --not";
+        return false;
+    }
+    if (not_at == 2) {
+        *error = "background picks need an object pick: give X,Y before --not";
+        return false;
+    }
+    if (not_at && not_at > plain.size()) {
+        *error = "--not needs at least one X,Y";
         return false;
     }
     if (!o->mask_out.empty() && o->task != RangeOptions::kShare) {
@@ -167,7 +194,7 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             *error = "'" + printable(plain[i]) + "' is not a pick: give X,Y or X,Y,R in whole pixels";
             return false;
         }
-        o->picks.push_back(p);
+        (not_at && i >= not_at - 1 ? o->background : o->picks).push_back(p);
     }
     return true;
 }

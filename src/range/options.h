@@ -16,7 +16,8 @@ struct RangeOptions {
     enum Task { kShare, kOpenCv, kFit } task = kShare;
     HsvRange range{};                  // kShare, kOpenCv
     std::string picture;               // kShare, kFit; "-" standard input
-    std::vector<Pick> picks;           // kFit
+    std::vector<Pick> picks;           // kFit: the object's
+    std::vector<Pick> background;      // kFit: picks after --not
     HsvTolerance tolerance{5, 5, 5};   // kFit
     std::string mask_out;              // kShare: "" none
     bool help = false, version = false;

@@ -154,6 +154,13 @@ TEST_F(Range, PrintsWhatUsersAskFor)
         // pixel: grey (hue 0) and magenta (300). Every hue from 300 through
         // red at value 50.19 % or more: reds, pink, magenta, grey and white.
         {{"--fit", p, "7,0,1", "--tolerance", "0,0,0"}, "300-0,0-100,50.19-100\n8 of 14 pixels inside (57.1%)\n"},
+        // Red against orange and pink: the fitted range already leaves them out.
+        {{"--fit", p, "0,0", "--not", "2,0", "1,1"},
+         "355-5,95-100,95-100\nprecision 100.0% recall 100.0%\n3 of 14 pixels inside (21.4%)\n"},
+        // Red and yellow against the orange between them: the only band that
+        // holds both and not orange runs from yellow the long way round to red.
+        {{"--fit", p, "0,0", "3,0", "--not", "2,0"},
+         "60-0,100-100,100-100\nprecision 100.0% recall 100.0%\n9 of 14 pixels inside (64.3%)\n"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -165,6 +172,12 @@ TEST_F(Range, PrintsWhatUsersAskFor)
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(files().empty());
     }
+    // Red against the half-transparent red: nothing tells them apart, so the
+    // fitted range stays, and a line says so.
+    Result same = range({"--fit", p, "0,0", "--not", "4,1"});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "355-5,95-100,95-100\nprecision 50.0% recall 100.0%\n3 of 14 pixels inside (21.4%)\n");
+    EXPECT_NE(same.err.find("no range tells these picks apart"), std::string::npos) << same.err;
     Result piped = range({"340-20,50-100,25-100", "-"}, picture_.c_str());
     EXPECT_EQ(piped.out, "4 of 14 pixels inside (28.6%)\n");
 }
@@ -219,6 +232,13 @@ TEST_F(Range, BadInputExitsTwoWithOneLineAndWritesNothing)
         {{"0-10,0-100,0-100", in_ + "/missing.png", "--mask-out", "m.png"}, "missing.png: No such file"},
         {{"0-10,0-100,0-100", bad, "--mask-out", "m.png"}, "bad.png: "},
         {{"--fit", bad, "0,0"}, "bad.png: "},
+        {{"--fit", picture_, "--not", "1,1"}, "background picks need an object pick"},
+        {{"--fit", "--not", picture_, "1,1"}, "give the picture before --not"},
+        {{"--fit", picture_, "0,0", "--not"}, "--not needs at least one X,Y"},
+        {{"--fit", picture_, "0,0", "--not", "1,1", "--not", "2,1"}, "--not given twice"},
+        {{"0-10,0-100,0-100", picture_, "--not", "1,1"}, "--not goes with --fit"},
+        {{"--fit", picture_, "0,0", "--not", "0,0"}, "the object's and the background's picks are the same pixels"},
+        {{"--fit", picture_, "0,0", "--not", "8,1"}, "pick 8,1 is outside the picture (8 x 2)"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -256,7 +276,7 @@ TEST_F(Range, HelpAndVersion)
     Result help = range({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: hsv-range RANGE PICTURE", 0), 0u) << help.out;
-    for (const char* option : {"--mask-out", "--opencv", "--fit", "--tolerance", "--version", "Exit status"})
+    for (const char* option : {"--mask-out", "--opencv", "--fit", "--not", "--tolerance", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(range({"0-10,0-100,0-100", "-h"}).out, help.out);
     Result version = range({"--version"});

@@ -1,0 +1,57 @@
+// Telling an object from its background: the range that best separates the
+// pixels picked as the object from those picked as background, and how well
+// a range does on them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "colour/fit.h"
+#include "colour/range.h"
+
+// A colour 0xRRGGBB and how many picked pixels of each kind have it.
+struct PickedColour {
+    uint32_t rgb;
+    uint32_t object, background;
+};
+
+// The picked pixels a range holds and leaves out, of each kind.
+struct PickFigures {
+    uint64_t object_in, object_out, background_in, background_out;
+};
+
+// A direct count: each colour tested against the range as in_range() tests it.
+PickFigures count_picks(const HsvRange& r, const PickedColour* picks, size_t n);
+
+// Whether a's F1 score, 2 TP / (2 TP + FP + FN) with TP the object's pixels
+// in the range, FN those left out and FP the background's let in, is higher
+// than b's. Compared exactly.
+bool scores_higher(const PickFigures& a, const PickFigures& b);
+
+// "precision P% recall R%": precision, the share of the picked pixels in the
+// range that are the object's; recall, the share of the object's picked
+// pixels in the range.
+std::string figures_text(const PickFigures& f);
+
+// The range with the highest F1 score over every range whose ends are
+// multiples of half a degree and half a percent, hue bands that wrap through
+// 0 included. Exact: a branch and bound over the six ends, narrowed to ends
+// that touch an object colour (any range shrinks to such ends without losing
+// an object pixel or gaining a background one). Of ranges that score the
+// same, the first found. Needs at least one object pixel.
+HsvRange best_grid_range(const PickedColour* picks, size_t n);
+
+// What a user is given for the picks (at least one object pixel): the best
+// range, or, where it scores no higher than the smallest range holding every
+// object colour (fit_range() with 'tol', as without background picks), that
+// one. separates is false when that one lets background in and nothing
+// scores higher. text is the range as --range text; range is that text read
+// back, and the figures are counted on it.
+struct Separation {
+    std::string text;
+    HsvRange range;
+    PickFigures figures;
+    bool separates;
+};
+Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol);

@@ -1,0 +1,187 @@
+// The range that best separates an object's picked pixels from the
+// background's: against a plain search over every range that can tell the
+// picked colours apart, on fixtures whose answer is known by construction,
+// and its figures against a direct count.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "colour/colour_text.h"
+#include "colour/separate.h"
+
+namespace {
+
+uint32_t rgb_of(double h, double s, double v)
+{
+    double r, g, b;
+    hsv_to_rgb(h, s / 100.0, v / 100.0, &r, &g, &b);
+    auto level = [](double c) { return uint32_t(std::lround(c * 255.0)); };
+    return level(r) << 16 | level(g) << 8 | level(b);
+}
+
+PickedColour object(double h, double s, double v, uint32_t pixels = 1)
+{
+    return {rgb_of(h, s, v), pixels, 0};
+}
+
+PickedColour background(double h, double s, double v, uint32_t pixels = 1)
+{
+    return {rgb_of(h, s, v), 0, pixels};
+}
+
+// Every range whose ends lie on the half-step grid holds the same picked
+// colours as one whose ends are each colour's hue, saturation or value
+// rounded down or up to that grid (or 0, 360, 100): trying all of those is
+// the plain search. Returns the best figures.
+PickFigures plain_search(const std::vector<PickedColour>& picks)
+{
+    std::set<double> ends[3] = {{0, 360}, {0, 100}, {0, 100}};
+    for (const PickedColour& p : picks) {
+        double hsv[3];
+        rgb_to_hsv(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), &hsv[0], &hsv[1], &hsv[2]);
+        hsv[1] *= 100.0, hsv[2] *= 100.0;
+        for (int a = 0; a < 3; a++) {
+            ends[a].insert(std::floor(2.0 * hsv[a]) / 2.0);
+            ends[a].insert(std::ceil(2.0 * hsv[a]) / 2.0);
+        }
+    }
+    std::vector<std::array<double, 3>> hsv;
+    for (const PickedColour& p : picks) {
+        double h, s, v;
+        rgb_to_hsv(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), &h, &s, &v);
+        hsv.push_back({h, s, v});
+    }
+    PickFigures best{0, 0, 0, 0};
+    bool any = false;
+    for (double h1 : ends[0])
+        for (double h2 : ends[0])
+            for (double s1 : ends[1])
+                for (double s2 : ends[1])
+                    for (double v1 : ends[2])
+                        for (double v2 : ends[2]) {
+                            if (s1 > s2 || v1 > v2) continue;
+                            HsvRange r{h1, h2, s1, s2, v1, v2};
+                            PickFigures f{0, 0, 0, 0};
+                            for (size_t i = 0; i < picks.size(); i++) {
+                                bool in = in_range(r, hsv[i][0], hsv[i][1], hsv[i][2]);
+                                (in ? f.object_in : f.object_out) += picks[i].object;
+                                (in ? f.background_in : f.background_out) += picks[i].background;
+                            }
+                            if (!any || scores_higher(f, best)) best = f, any = true;
+                        }
+    return best;
+}
+
+PickFigures searched(const std::vector<PickedColour>& picks, HsvRange* range = nullptr)
+{
+    HsvRange r = best_grid_range(picks.data(), picks.size());
+    if (range) *range = r;
+    return count_picks(r, picks.data(), picks.size());
+}
+
+bool same_score(const PickFigures& a, const PickFigures& b)
+{
+    return !scores_higher(a, b) && !scores_higher(b, a);
+}
+
+const HsvTolerance kTol{5, 5, 5};
+
+TEST(Separate, KnownAnswers)
+{
+    struct Case {
+        const char* name;
+        std::vector<PickedColour> picks;
+        bool wraps;  // the best range's hue band wraps through 0
+    };
+    const Case cases[] = {
+        // Reds either side of 0 against orange and magenta: only a band through 0 holds them all and neither.
+        {"band through red",
+         {object(350, 80, 80, 5), object(8, 80, 80, 7), object(2, 70, 90, 3), background(25, 80, 80, 9),
+          background(320, 80, 80, 4), background(180, 80, 80, 2)},
+         true},
+        // One hue and saturation, apart in value: the shadowed background is left below.
+        {"apart in value",
+         {object(120, 60, 90, 4), object(122, 62, 80, 4), background(121, 61, 40, 10), background(120, 60, 30, 2)},
+         false},
+        // The background between two object hues: a band from one to the other the short way holds it.
+        {"background between",
+         {object(100, 50, 50, 3), object(140, 50, 50, 3), background(120, 50, 50, 20)},
+         true},
+        // Object hues all round the circle and a background hue between two of
+        // them, within the same half degree as neither: the band is all but
+        // that sliver, 26-25.5.
+        {"all but a sliver",
+         {{0xff6b00, 2, 0}, {0xff6f00, 2, 0}, {0xff6d00, 0, 5}, object(90, 100, 100), object(180, 100, 100),
+          object(270, 100, 100)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HsvRange r;
+        PickFigures f = searched(c.picks, &r);
+        EXPECT_EQ(f.object_out, 0u);
+        EXPECT_EQ(f.background_in, 0u);
+        EXPECT_EQ(r.h1 > r.h2, c.wraps) << r.h1 << "-" << r.h2;
+        Separation s = separate(c.picks.data(), c.picks.size(), kTol);
+        EXPECT_TRUE(s.separates);
+        EXPECT_EQ(figures_text(s.figures), "precision 100.0% recall 100.0%");
+    }
+}
+
+TEST(Separate, RandomPicksScoreAsThePlainSearch)
+{
+    std::mt19937 rng(21);
+    for (int trial = 0; trial < 60; trial++) {
+        // Colours near one another, so that ranges must choose; some near red.
+        double h0 = trial % 3 == 0 ? 355 : std::uniform_real_distribution<double>(0, 360)(rng);
+        std::vector<PickedColour> picks;
+        int n = 3 + int(rng() % 4);
+        for (int i = 0; i < n; i++) {
+            double h = std::fmod(h0 + std::uniform_real_distribution<double>(0, 30)(rng), 360.0);
+            double s = std::uniform_real_distribution<double>(30, 100)(rng);
+            double v = std::uniform_real_distribution<double>(30, 100)(rng);
+            uint32_t k = 1 + rng() % 9;
+            picks.push_back(i == 0 || rng() % 2 ? object(h, s, v, k) : background(h, s, v, k));
+        }
+        SCOPED_TRACE(trial);
+        PickFigures mine = searched(picks), plain = plain_search(picks);
+        EXPECT_TRUE(same_score(mine, plain)) << mine.object_in << "/" << mine.background_in << " against "
+                                             << plain.object_in << "/" << plain.background_in;
+    }
+}
+
+TEST(Separate, InseparablePicksKeepTheSmallestRangeHoldingTheObject)
+{
+    // The same colours, as many pixels of each kind: every range lets in as
+    // much background as object.
+    std::vector<PickedColour> picks;
+    for (double h : {10.0, 40.0, 70.0}) {
+        PickedColour p = object(h, 70, 70, 3);
+        p.background = 3;
+        picks.push_back(p);
+    }
+    Separation s = separate(picks.data(), picks.size(), kTol);
+    EXPECT_FALSE(s.separates);
+    std::vector<uint32_t> colours;
+    for (const PickedColour& p : picks) colours.push_back(p.rgb);
+    EXPECT_EQ(s.text, range_text(fit_range(colours.data(), colours.size(), kTol)));
+    EXPECT_EQ(figures_text(s.figures), "precision 50.0% recall 100.0%");
+}
+
+TEST(Separate, FiguresAreCountedOnTheRange)
+{
+    std::vector<PickedColour> picks = {object(10, 50, 50, 3), object(200, 50, 50, 1), background(20, 50, 50, 1),
+                                       background(300, 50, 50, 6)};
+    PickFigures f = count_picks(HsvRange{0, 30, 0, 100, 0, 100}, picks.data(), picks.size());
+    EXPECT_EQ(f.object_in, 3u);
+    EXPECT_EQ(f.object_out, 1u);
+    EXPECT_EQ(f.background_in, 1u);
+    EXPECT_EQ(f.background_out, 6u);
+    EXPECT_EQ(figures_text(f), "precision 75.0% recall 75.0%");
+}
+
+}  // namespace
