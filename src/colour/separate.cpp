@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "colour/colour_text.h"
@@ -74,8 +75,8 @@ constexpr int kHueCells = 1440, kTurn = 1441;
 // ends: the band (i, j) holds it when (i <= hp && j >= hq) || j >= hq2; the
 // saturation ends (i, j) when i <= sp && j >= sq; the value's likewise.
 struct Point {
-    int hp, hq, hq2, sp, sq, vp, vq;
-    uint64_t object, background;
+    int16_t hp, hq, hq2, sp, sq, vp, vq;
+    uint32_t object, background;
 };
 
 // Indices into the candidate ends: 0 the band's start, 1 its end, 2 and 3
@@ -99,14 +100,25 @@ struct Span {
     Ends largest() const { return {{lo[0], hi[1], lo[2], hi[3], lo[4], hi[5]}}; }
 };
 
+// The picked pixels of a set of ranges: those every range of it holds, and
+// those some range may hold.
+struct Count {
+    uint64_t tp_in, fp_in, tp_open, fp_open;
+};
+
 struct Search {
     std::vector<int> lower[3], upper[3];  // candidate ends as cells, ascending; upper[0] unrolled
+    // The points; a set's undecided ones first, so that a half of it takes
+    // a part of the same front.
     std::vector<Point> points;
-    std::vector<int> order;  // points by index; each span's undecided ones first
-    uint64_t object = 0;     // every object pixel
+    uint64_t object = 0;  // every object pixel
     bool found = false;
     uint64_t best_tp = 0, best_fp = 0;
     Ends best{};
+    // Points looked at, and where the work allowed ran out, the highest
+    // score of the sets left unsearched.
+    uint64_t work = 0, allowed = 0;
+    double unsearched = 0;
 
     // Whether one range can be written: a band no longer than a turn (a
     // wrapping one ends before it starts), low ends below high ones.
@@ -131,45 +143,29 @@ struct Search {
         best_tp = tp, best_fp = fp, best = x;
     }
 
-    // The undecided points order[0..n) sorted for a subset: those it holds
-    // for certain, and those still undecided.
-    struct Tally {
-        uint64_t tp_in, fp_in, tp_open, fp_open;
-    };
-    Tally tally(const Span& s, int n) const
-    {
-        Ends in = s.smallest(), may = s.largest();
-        Tally t{0, 0, 0, 0};
-        for (int k = 0; k < n; k++) {
-            const Point& p = points[order[k]];
-            if (holds(p, in.e)) {
-                t.tp_in += p.object, t.fp_in += p.background;
-            } else if (holds(p, may.e)) {
-                t.tp_open += p.object, t.fp_open += p.background;
-            }
-        }
-        return t;
-    }
-
-    // Puts the points still undecided in s first among order[0..n); returns
-    // their number.
-    int gather(const Span& s, int n)
+    // Of the set s, undecided points[0..n) of its parent, moves the ones
+    // still undecided first and returns their number. Only end k differs
+    // from the parent's, so one of the tests is known: the parent's largest
+    // range held them all (may), its smallest none (!in).
+    int gather(const Span& s, int n, bool in_known, bool may_known)
     {
         Ends in = s.smallest(), may = s.largest();
         int m = 0;
+        work += n;
         for (int k = 0; k < n; k++) {
-            const Point& p = points[order[k]];
-            if (!holds(p, in.e) && holds(p, may.e)) std::swap(order[k], order[m++]);
+            const Point& p = points[k];
+            bool open = (in_known || !holds(p, in.e)) && (may_known || holds(p, may.e));
+            if (open) std::swap(points[k], points[m++]);
         }
         return m;
     }
 
     // The set s, whose certain points score tp_in and fp_in and whose
-    // undecided ones are order[0..n), holding tp_open and fp_open.
-    void dive(const Span& s, int n, uint64_t tp_in, uint64_t fp_in, uint64_t tp_open, uint64_t fp_open)
+    // undecided ones are points[0..n), holding tp_open and fp_open.
+    void dive(const Span& s, int n, const Count& c)
     {
-        offer(s.largest(), tp_in + tp_open, fp_in + fp_open);
-        offer(s.smallest(), tp_in, fp_in);
+        offer(s.largest(), c.tp_in + c.tp_open, c.fp_in + c.fp_open);
+        offer(s.smallest(), c.tp_in, c.fp_in);
         int k = 0;
         for (int i = 1; i < 6; i++)
             if (s.hi[i] - s.lo[i] > s.hi[k] - s.lo[k]) k = i;
@@ -177,25 +173,90 @@ struct Search {
         Span half[2] = {s, s};
         half[0].hi[k] = half[1].lo[k] = (s.lo[k] + s.hi[k]) / 2;
         half[1].lo[k]++;
-        Tally t[2];
-        bool open[2];
-        for (int c = 0; c < 2; c++) {
-            open[c] = possible(half[c]);
-            if (!open[c]) continue;
-            Tally d = tally(half[c], n);
-            t[c] = {tp_in + d.tp_in, fp_in + d.fp_in, d.tp_open, d.fp_open};
+        // A start (k even) moves the smallest range's start in the lower
+        // half and the largest's in the upper; an end, the largest's in the
+        // lower half and the smallest's in the upper. The other stays the
+        // parent's.
+        bool start = k % 2 == 0;
+        Ends in0 = half[0].smallest(), may0 = half[0].largest();
+        Ends in1 = half[1].smallest(), may1 = half[1].largest();
+        Count t[2] = {{c.tp_in, c.fp_in, 0, 0}, {c.tp_in, c.fp_in, 0, 0}};
+        work += n;
+        for (int i = 0; i < n; i++) {
+            const Point& p = points[i];
+            bool a = holds(p, start ? in0.e : may0.e), b = holds(p, start ? may1.e : in1.e);
+            // A start: lower half in (a) or open; upper half open (b) or out.
+            // An end: lower half open (a) or out; upper half in (b) or open.
+            Count& lower_half = t[0];
+            Count& upper_half = t[1];
+            if (start ? a : false) lower_half.tp_in += p.object, lower_half.fp_in += p.background;
+            if (start ? !a : a) lower_half.tp_open += p.object, lower_half.fp_open += p.background;
+            if (start ? b : !b) upper_half.tp_open += p.object, upper_half.fp_open += p.background;
+            if (start ? false : b) upper_half.tp_in += p.object, upper_half.fp_in += p.background;
         }
+        bool open[2] = {possible(half[0]), possible(half[1])};
         // The half whose bound is higher first, where an incumbent is likelier.
-        int first = 0;
-        if (open[0] && open[1] && higher(t[1].tp_in + t[1].tp_open, t[1].fp_in, t[0].tp_in + t[0].tp_open, t[0].fp_in, object))
-            first = 1;
-        for (int c : {first, 1 - first}) {
+        auto top = [&](int h) { return t[h].tp_in + t[h].tp_open; };
+        int first = open[0] && open[1] && higher(top(1), t[1].fp_in, top(0), t[0].fp_in, object) ? 1 : 0;
+        for (int h : {first, 1 - first}) {
             // No range of the set scores above all its object pixels that
             // may be in against only the background that must be.
-            if (!open[c] || (found && !higher(t[c].tp_in + t[c].tp_open, t[c].fp_in, best_tp, best_fp, object)))
+            if (!open[h] || (found && !higher(top(h), t[h].fp_in, best_tp, best_fp, object))) continue;
+            if (allowed && work > allowed) {
+                unsearched = std::max(unsearched, 2.0 * top(h) / double(top(h) + t[h].fp_in + object));
                 continue;
-            int m = gather(half[c], n);
-            dive(half[c], m, t[c].tp_in, t[c].fp_in, t[c].tp_open, t[c].fp_open);
+            }
+            // Lower half: a start knows may, an end knows !in; upper half: a
+            // start knows !in, an end knows may.
+            int m = gather(half[h], n, h == 0 ? !start : start, h == 0 ? start : !start);
+            dive(half[h], m, t[h]);
+        }
+    }
+
+    // A good range to start from, so that the search can set aside most
+    // sets at once: from x, each end in turn moved to where it scores best
+    // with the others held, until no move gains.
+    void climb(Ends x)
+    {
+        std::vector<uint64_t> tp, fp;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int k = 0; k < 6; k++) {
+                int n = k % 2 ? int(upper[k / 2].size()) : int(lower[k / 2].size());
+                tp.assign(n + 1, 0);
+                fp.assign(n + 1, 0);
+                // Each point held for end k's index from some first one
+                // (an end) or up to some last one (a start): counted there,
+                // then summed along.
+                for (const Point& p : points) {
+                    Ends y = x;
+                    y.e[k] = k % 2 ? n - 1 : 0;
+                    if (!holds(p, y.e)) continue;
+                    int at;
+                    if (k == 0) {
+                        at = x.e[1] >= p.hq2 ? n - 1 : p.hp;  // held for starts 0..at
+                    } else if (k == 1) {
+                        at = x.e[0] <= p.hp ? std::min(p.hq, p.hq2) : p.hq2;  // for ends at..n-1
+                    } else {
+                        at = k % 2 ? (k == 3 ? p.sq : p.vq) : (k == 2 ? p.sp : p.vp);
+                    }
+                    tp[at] += p.object, fp[at] += p.background;
+                }
+                if (k % 2) {
+                    for (int i = 1; i < n; i++) tp[i] += tp[i - 1], fp[i] += fp[i - 1];
+                } else {
+                    for (int i = n - 2; i >= 0; i--) tp[i] += tp[i + 1], fp[i] += fp[i + 1];
+                }
+                Ends y = x;
+                for (int i = 0; i < n; i++) {
+                    y.e[k] = i;
+                    if (tp[i] > 0 && writable(y) && higher(tp[i], fp[i], best_tp, best_fp, object)) {
+                        best_tp = tp[i], best_fp = fp[i], best = y, found = true;
+                        x = y;
+                        moved = true;
+                    }
+                }
+            }
         }
     }
 };
@@ -219,9 +280,10 @@ void sort_unique(std::vector<int>* v)
 
 }  // namespace
 
-HsvRange best_grid_range(const PickedColour* picks, size_t n)
+GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed)
 {
     Search s;
+    s.allowed = allowed;
     struct Cells {
         int c[3];
         uint64_t object, background;
@@ -254,32 +316,28 @@ HsvRange best_grid_range(const PickedColour* picks, size_t n)
     size_t ends = s.upper[0].size();
     for (size_t i = 0; i < ends; i++) s.upper[0].push_back(s.upper[0][i] + kTurn);
 
-    // Colours that share cells are one point; background colours no range
-    // of the candidates can hold are left out.
-    std::sort(cells.begin(), cells.end(), [](const Cells& a, const Cells& b) {
-        return std::lexicographical_compare(a.c, a.c + 3, b.c, b.c + 3);
-    });
+    // Background colours no range of the candidates can hold are left out;
+    // colours that lie alike among the ends are one point.
     for (const Cells& c : cells) {
-        Point p;
-        p.hp = last_at_most(s.lower[0], c.c[0]);
-        p.hq = first_at_least(s.upper[0], c.c[0]);
-        p.hq2 = first_at_least(s.upper[0], c.c[0] + kTurn);
-        p.sp = last_at_most(s.lower[1], c.c[1]);
-        p.sq = first_at_least(s.upper[1], c.c[1]);
-        p.vp = last_at_most(s.lower[2], c.c[2]);
-        p.vq = first_at_least(s.upper[2], c.c[2]);
-        if (p.sp < 0 || p.sq == int(s.upper[1].size()) || p.vp < 0 || p.vq == int(s.upper[2].size())) continue;
-        if (!s.points.empty()) {
-            Point& q = s.points.back();
-            if (q.hp == p.hp && q.hq == p.hq && q.hq2 == p.hq2 && q.sp == p.sp && q.sq == p.sq && q.vp == p.vp &&
-                q.vq == p.vq) {
-                q.object += c.object, q.background += c.background;
-                continue;
-            }
-        }
-        p.object = c.object, p.background = c.background;
+        int sp = last_at_most(s.lower[1], c.c[1]), sq = first_at_least(s.upper[1], c.c[1]);
+        int vp = last_at_most(s.lower[2], c.c[2]), vq = first_at_least(s.upper[2], c.c[2]);
+        if (sp < 0 || sq == int(s.upper[1].size()) || vp < 0 || vq == int(s.upper[2].size())) continue;
+        Point p{int16_t(last_at_most(s.lower[0], c.c[0])), int16_t(first_at_least(s.upper[0], c.c[0])),
+                int16_t(first_at_least(s.upper[0], c.c[0] + kTurn)), int16_t(sp), int16_t(sq), int16_t(vp),
+                int16_t(vq), uint32_t(c.object), uint32_t(c.background)};
         s.points.push_back(p);
     }
+    auto key = [](const Point& p) { return std::make_tuple(p.hp, p.hq, p.hq2, p.sp, p.sq, p.vp, p.vq); };
+    std::sort(s.points.begin(), s.points.end(), [&](const Point& a, const Point& b) { return key(a) < key(b); });
+    size_t kept = 0;
+    for (const Point& p : s.points) {
+        if (kept > 0 && key(s.points[kept - 1]) == key(p)) {
+            s.points[kept - 1].object += p.object, s.points[kept - 1].background += p.background;
+        } else {
+            s.points[kept++] = p;
+        }
+    }
+    s.points.resize(kept);
 
     Span all;
     for (int a = 0; a < 3; a++) {
@@ -287,17 +345,36 @@ HsvRange best_grid_range(const PickedColour* picks, size_t n)
         all.hi[2 * a] = int(s.lower[a].size()) - 1;
         all.hi[2 * a + 1] = int(s.upper[a].size()) - 1;
     }
-    s.order.resize(s.points.size());
-    for (size_t i = 0; i < s.order.size(); i++) s.order[i] = int(i);
     uint64_t bg = 0;
     for (const Point& p : s.points) bg += p.background;
-    s.dive(all, int(s.points.size()), 0, 0, s.object, bg);
+    // The smallest range holding every object colour: the band leaves out
+    // the widest gap between the object's hues round the circle.
+    std::vector<int> hues;
+    for (const Cells& c : cells)
+        if (c.object) hues.push_back(c.c[0]);
+    sort_unique(&hues);
+    size_t widest = 0, m = hues.size();
+    auto gap = [&](size_t i) { return (i + 1 < m ? hues[i + 1] : hues[0] + kHueCells) - hues[i]; };
+    for (size_t i = 1; i < m; i++)
+        if (gap(i) > gap(widest)) widest = i;
+    int first = hues[(widest + 1) % m], last = hues[widest];
+    int band_end = last + (last & 1) + (widest + 1 < m ? kTurn : 0);
+    Ends start{{last_at_most(s.lower[0], first & ~1), first_at_least(s.upper[0], band_end), 0,
+                int(s.upper[1].size()) - 1, 0, int(s.upper[2].size()) - 1}};
+    if (!s.writable(start)) start.e[0] = 0, start.e[1] = first_at_least(s.upper[0], kHueCells);
+    s.climb(start);
+    s.dive(all, int(s.points.size()), Count{0, 0, s.object, bg});
 
     const Ends& b = s.best;
-    int end = s.upper[0][b.e[1]];
-    return HsvRange{s.lower[0][b.e[0]] / 4.0, (end < kTurn ? end : end - kTurn) / 4.0,
-                    s.lower[1][b.e[2]] / 4.0, s.upper[1][b.e[3]] / 4.0,
-                    s.lower[2][b.e[4]] / 4.0, s.upper[2][b.e[5]] / 4.0};
+    int h2 = s.upper[0][b.e[1]];
+    GridSearch g;
+    g.range = HsvRange{s.lower[0][b.e[0]] / 4.0, (h2 < kTurn ? h2 : h2 - kTurn) / 4.0,
+                       s.lower[1][b.e[2]] / 4.0, s.upper[1][b.e[3]] / 4.0,
+                       s.lower[2][b.e[4]] / 4.0, s.upper[2][b.e[5]] / 4.0};
+    g.exact = s.unsearched == 0;
+    g.bound = std::max(s.unsearched, 2.0 * s.best_tp / double(s.best_tp + s.best_fp + s.object));
+    g.work = s.work;
+    return g;
 }
 
 Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol)
@@ -313,12 +390,26 @@ Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol
     fit.separates = fit.figures.background_in == 0;
 
     Separation best;
-    best.range = best_grid_range(picks, n);
-    best.text = range_text(best.range);
+
+    GridSearch g = best_grid_range(picks, n, kSearchWork);
+    fit.exact = best.exact = g.exact;
+    fit.bound = best.bound = g.bound;
+    best.text = range_text(g.range);
     parse_range(best.text, &best.range, &error);
     best.figures = count_picks(best.range, picks, n);
     best.separates = true;
     // Where they score the same, the fitted range, with its margin, as the
     // user had it before picking background.
     return scores_higher(best.figures, fit.figures) ? best : fit;
+}
+
+std::string search_note(const Separation& s)
+{
+    if (s.exact) return "";
+    const PickFigures& f = s.figures;
+    double f1 = 2.0 * f.object_in / double(2 * f.object_in + f.background_in + f.object_out);
+    char text[160];
+    snprintf(text, sizeof text,
+             "the search stopped at its limit: this range scores F1 %.3f, and none scores above %.3f", f1, s.bound);
+    return text;
 }

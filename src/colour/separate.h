@@ -36,11 +36,23 @@ std::string figures_text(const PickFigures& f);
 
 // The range with the highest F1 score over every range whose ends are
 // multiples of half a degree and half a percent, hue bands that wrap through
-// 0 included. Exact: a branch and bound over the six ends, narrowed to ends
-// that touch an object colour (any range shrinks to such ends without losing
-// an object pixel or gaining a background one). Of ranges that score the
-// same, the first found. Needs at least one object pixel.
-HsvRange best_grid_range(const PickedColour* picks, size_t n);
+// 0 included; needs at least one object pixel. A branch and bound over the
+// six ends, narrowed to ends that touch an object colour (any range shrinks
+// to such ends without losing an object pixel or gaining a background one),
+// from a range found by moving one end at a time. Of ranges that score the
+// same, the first found. With 'allowed' > 0, the search stops once it has
+// looked at that many points (a count, so that every front end stops at the
+// same place): it is then exact only if it had finished.
+struct GridSearch {
+    HsvRange range;
+    bool exact;    // no range scores higher
+    double bound;  // no range scores higher than this F1
+    uint64_t work; // points looked at
+};
+GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed = 0);
+
+// How many points separate() lets the search look at: about 40 ms here.
+constexpr uint64_t kSearchWork = 12000000;
 
 // What a user is given for the picks (at least one object pixel): the best
 // range, or, where it scores no higher than the smallest range holding every
@@ -53,5 +65,11 @@ struct Separation {
     HsvRange range;
     PickFigures figures;
     bool separates;
+    bool exact;    // the search finished: no range scores higher
+    double bound;  // otherwise, no range scores an F1 above this
 };
 Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol);
+
+// "" where the search finished; otherwise a line that says it stopped and
+// how high a range might still score.
+std::string search_note(const Separation& s);

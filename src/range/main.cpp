@@ -151,6 +151,7 @@ int fit(const RangeOptions& o)
     Separation s = separate(colours.data(), colours.size(), o.tolerance);
     if (!s.separates)
         fprintf(stderr, "hsv-range: no range tells these picks apart better than the one fitted to the object's colours\n");
+    if (!s.exact) fprintf(stderr, "hsv-range: %s\n", search_note(s).c_str());
     return print(s.text + "\n" + figures_text(s.figures) + "\n" + share(tally, s.range));
 }
 

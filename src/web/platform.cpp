@@ -18,6 +18,7 @@
 #include "canvas/canvas.h"
 #include "colour/fit.h"
 #include "colour/opencv.h"
+#include "colour/separate.h"
 #include "colour/colour_text.h"
 #include "colour/range.h"
 #include "image/colour_set.h"
@@ -513,6 +514,36 @@ EXPORT("fit") int web_fit(int n)
 {
     if (n < 1 || n > kBandPixels || !band) return 0;
     return put_text(range_text(fit_range(reinterpret_cast<const uint32_t*>(band), size_t(n), tolerance)));
+}
+
+// The range that best tells the object's picked pixels from the
+// background's. At picture_buffer(), n picked colours of three 32-bit words
+// each: 0xRRGGBB, how many object pixels have it, how many background
+// pixels. Writes "RANGE\nprecision P% recall R%\nNOTE" to text(), NOTE
+// empty unless the search stopped at its limit, and returns 1, or
+// 2 where nothing separates them better than the range fitted to the
+// object's colours (widened by the tolerance), which is then the one
+// written; 0 with the reason in text() where no pixel is the object's.
+EXPORT("separate") int web_separate(int n)
+{
+    if (n < 1 || n > kBandPixels / 3 || !band) return put_text("no colours picked"), 0;
+    std::vector<PickedColour> picks(n);
+    const uint32_t* w = reinterpret_cast<const uint32_t*>(band);
+    bool object = false;
+    for (int i = 0; i < n; i++) {
+        picks[i] = {w[3 * i] & 0xffffff, w[3 * i + 1], w[3 * i + 2]};
+        object = object || picks[i].object > 0;
+    }
+    if (!object) return put_text("pick the object first: no picked pixel is the object's"), 0;
+    Separation s = separate(picks.data(), picks.size(), tolerance);
+    put_text(s.text + "\n" + figures_text(s.figures) + "\n" + search_note(s));
+    return s.separates ? 1 : 2;
+}
+
+// Whether the picture's colour 0xRRGGBB is in the range set (0: no range).
+EXPORT("colour_in_range") int web_colour_in_range(int rgb)
+{
+    return cloud_inside && cloud_inside->test(uint32_t(rgb) & 0xffffff) ? 1 : 0;
 }
 
 static Bounds8 boxes[2];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -78,7 +79,9 @@ PickFigures plain_search(const std::vector<PickedColour>& picks)
 
 PickFigures searched(const std::vector<PickedColour>& picks, HsvRange* range = nullptr)
 {
-    HsvRange r = best_grid_range(picks.data(), picks.size());
+    GridSearch g = best_grid_range(picks.data(), picks.size());
+    EXPECT_TRUE(g.exact);
+    HsvRange r = g.range;
     if (range) *range = r;
     return count_picks(r, picks.data(), picks.size());
 }
@@ -151,6 +154,37 @@ TEST(Separate, RandomPicksScoreAsThePlainSearch)
         PickFigures mine = searched(picks), plain = plain_search(picks);
         EXPECT_TRUE(same_score(mine, plain)) << mine.object_in << "/" << mine.background_in << " against "
                                              << plain.object_in << "/" << plain.background_in;
+    }
+}
+
+// Stopped early, the search still keeps a bound that no range passes.
+TEST(Separate, StoppedSearchKeepsItsBound)
+{
+    std::mt19937 rng(5);
+    std::normal_distribution<double> spread(0, 1);
+    std::vector<PickedColour> picks;
+    for (int i = 0; i < 300; i++) {
+        bool obj = i % 2 == 0;
+        picks.push_back({rgb_of(std::fmod(360 + (obj ? 355 : 12) + 8 * spread(rng), 360.0),
+                                std::clamp(70 + 10 * spread(rng), 0.0, 100.0), std::clamp(60 + 15 * spread(rng), 0.0, 100.0)),
+                         obj ? 1u : 0u, obj ? 0u : 1u});
+    }
+    GridSearch whole = best_grid_range(picks.data(), picks.size());
+    ASSERT_TRUE(whole.exact);
+    PickFigures best = count_picks(whole.range, picks.data(), picks.size());
+    double best_f1 = 2.0 * best.object_in / double(2 * best.object_in + best.background_in + best.object_out);
+    EXPECT_DOUBLE_EQ(whole.bound, best_f1);
+    for (uint64_t allowed : {1000, 20000, 200000}) {
+        SCOPED_TRACE(allowed);
+        GridSearch part = best_grid_range(picks.data(), picks.size(), allowed);
+        if (allowed == 1000) {
+            EXPECT_FALSE(part.exact);
+        }
+        if (part.exact) continue;
+        PickFigures f = count_picks(part.range, picks.data(), picks.size());
+        EXPECT_FALSE(scores_higher(f, best));
+        EXPECT_GE(part.bound, best_f1);
+        EXPECT_LE(part.work, whole.work);
     }
 }
 
