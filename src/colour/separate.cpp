@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 #include <vector>
 
 #include "colour/colour_text.h"
@@ -70,6 +69,8 @@ int cell(double x)
 // past its start: an end e >= kTurn stands for e - kTurn, and the band
 // [start, e] holds hue cell x when it holds x or x + kTurn.
 constexpr int kHueCells = 1440, kTurn = 1441;
+// Saturation and value cells: 0..400 hold [0, 100].
+constexpr int kSvCells = 401;
 
 // A colour (or colours sharing cells) and where it lies among the candidate
 // ends: the band (i, j) holds it when (i <= hp && j >= hq) || j >= hq2; the
@@ -261,17 +262,6 @@ struct Search {
     }
 };
 
-// Index of the last of v at most x (-1: none), and of the first at least x
-// (v.size(): none).
-int last_at_most(const std::vector<int>& v, int x)
-{
-    return int(std::upper_bound(v.begin(), v.end(), x) - v.begin()) - 1;
-}
-int first_at_least(const std::vector<int>& v, int x)
-{
-    return int(std::lower_bound(v.begin(), v.end(), x) - v.begin());
-}
-
 void sort_unique(std::vector<int>* v)
 {
     std::sort(v->begin(), v->end());
@@ -289,6 +279,9 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
         uint64_t object, background;
     };
     std::vector<Cells> cells;
+    cells.reserve(n);
+    std::vector<bool> is_lower[3] = {std::vector<bool>(kTurn), std::vector<bool>(kSvCells), std::vector<bool>(kSvCells)};
+    std::vector<bool> is_upper[3] = {is_lower[0], is_lower[1], is_lower[2]};
     for (size_t i = 0; i < n; i++) {
         if (picks[i].object == 0 && picks[i].background == 0) continue;
         double h, sat, val;
@@ -299,45 +292,70 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
                 picks[i].object, picks[i].background};
         cells.push_back(c);
         s.object += c.object;
-        if (c.object == 0) continue;
-        // The ends that touch this colour: at or below it, at or above it.
-        for (int a = 0; a < 3; a++) {
-            s.lower[a].push_back(c.c[a] & ~1);
-            s.upper[a].push_back(c.c[a] + (c.c[a] & 1));
-        }
+        // The ends that touch an object colour: at or below it, at or above it.
+        if (c.object)
+            for (int a = 0; a < 3; a++) {
+                is_lower[a][c.c[a] & ~1] = true;
+                is_upper[a][c.c[a] + (c.c[a] & 1)] = true;
+            }
     }
     // The whole circle, 0-360, is a band too.
-    s.lower[0].push_back(0);
-    s.upper[0].push_back(kHueCells);
+    is_lower[0][0] = is_upper[0][kHueCells] = true;
+    // For each axis and cell: the index of the last lower end at or below
+    // it (-1: none) and of the first upper end at or above it (size: none).
+    std::vector<int> below[3], above[3];
     for (int a = 0; a < 3; a++) {
-        sort_unique(&s.lower[a]);
-        sort_unique(&s.upper[a]);
-    }
-    size_t ends = s.upper[0].size();
-    for (size_t i = 0; i < ends; i++) s.upper[0].push_back(s.upper[0][i] + kTurn);
-
-    // Background colours no range of the candidates can hold are left out;
-    // colours that lie alike among the ends are one point.
-    for (const Cells& c : cells) {
-        int sp = last_at_most(s.lower[1], c.c[1]), sq = first_at_least(s.upper[1], c.c[1]);
-        int vp = last_at_most(s.lower[2], c.c[2]), vq = first_at_least(s.upper[2], c.c[2]);
-        if (sp < 0 || sq == int(s.upper[1].size()) || vp < 0 || vq == int(s.upper[2].size())) continue;
-        Point p{int16_t(last_at_most(s.lower[0], c.c[0])), int16_t(first_at_least(s.upper[0], c.c[0])),
-                int16_t(first_at_least(s.upper[0], c.c[0] + kTurn)), int16_t(sp), int16_t(sq), int16_t(vp),
-                int16_t(vq), uint32_t(c.object), uint32_t(c.background)};
-        s.points.push_back(p);
-    }
-    auto key = [](const Point& p) { return std::make_tuple(p.hp, p.hq, p.hq2, p.sp, p.sq, p.vp, p.vq); };
-    std::sort(s.points.begin(), s.points.end(), [&](const Point& a, const Point& b) { return key(a) < key(b); });
-    size_t kept = 0;
-    for (const Point& p : s.points) {
-        if (kept > 0 && key(s.points[kept - 1]) == key(p)) {
-            s.points[kept - 1].object += p.object, s.points[kept - 1].background += p.background;
-        } else {
-            s.points[kept++] = p;
+        int cells_here = a == 0 ? kTurn : kSvCells;
+        for (int c = 0; c < cells_here; c++) {
+            if (is_lower[a][c]) s.lower[a].push_back(c);
+            if (is_upper[a][c]) s.upper[a].push_back(c);
+        }
+        if (a == 0) {
+            size_t ends = s.upper[0].size();
+            for (size_t i = 0; i < ends; i++) s.upper[0].push_back(s.upper[0][i] + kTurn);
+        }
+        int span = a == 0 ? 2 * kTurn : kSvCells;
+        below[a].resize(span);
+        above[a].resize(span);
+        for (int c = 0, i = -1; c < span; c++) {
+            while (i + 1 < int(s.lower[a].size()) && s.lower[a][i + 1] <= c) i++;
+            below[a][c] = i;
+        }
+        for (int c = span - 1, j = int(s.upper[a].size()); c >= 0; c--) {
+            while (j > 0 && s.upper[a][j - 1] >= c) j--;
+            above[a][c] = j;
         }
     }
-    s.points.resize(kept);
+
+    // Background colours no range of the candidates can hold are left out;
+    // colours that lie alike among the ends are one point. A point's place
+    // packs into 64 bits (indices below 1024, 2048, 256), which sort and
+    // compare at once.
+    struct Keyed {
+        uint64_t key;
+        uint32_t object, background;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(cells.size());
+    for (const Cells& c : cells) {
+        int sp = below[1][c.c[1]], sq = above[1][c.c[1]], vp = below[2][c.c[2]], vq = above[2][c.c[2]];
+        if (sp < 0 || sq == int(s.upper[1].size()) || vp < 0 || vq == int(s.upper[2].size())) continue;
+        uint64_t hp = below[0][c.c[0]] + 1, hq = above[0][c.c[0]], hq2 = above[0][c.c[0] + kTurn];
+        keyed.push_back({hp << 54 | hq << 43 | hq2 << 32 | uint64_t(sp) << 24 | uint64_t(sq) << 16 |
+                             uint64_t(vp) << 8 | uint64_t(vq),
+                         uint32_t(c.object), uint32_t(c.background)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (size_t i = 0; i < keyed.size(); i++) {
+        const Keyed& k = keyed[i];
+        if (i > 0 && keyed[i - 1].key == k.key) {
+            s.points.back().object += k.object, s.points.back().background += k.background;
+            continue;
+        }
+        auto field = [&](int shift, int bits) { return int16_t(k.key >> shift & ((1u << bits) - 1)); };
+        s.points.push_back(Point{int16_t(field(54, 10) - 1), field(43, 11), field(32, 11), field(24, 8),
+                                 field(16, 8), field(8, 8), field(0, 8), k.object, k.background});
+    }
 
     Span all;
     for (int a = 0; a < 3; a++) {
@@ -359,9 +377,9 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
         if (gap(i) > gap(widest)) widest = i;
     int first = hues[(widest + 1) % m], last = hues[widest];
     int band_end = last + (last & 1) + (widest + 1 < m ? kTurn : 0);
-    Ends start{{last_at_most(s.lower[0], first & ~1), first_at_least(s.upper[0], band_end), 0,
-                int(s.upper[1].size()) - 1, 0, int(s.upper[2].size()) - 1}};
-    if (!s.writable(start)) start.e[0] = 0, start.e[1] = first_at_least(s.upper[0], kHueCells);
+    Ends start{{below[0][first & ~1], above[0][band_end], 0, int(s.upper[1].size()) - 1, 0,
+                int(s.upper[2].size()) - 1}};
+    if (!s.writable(start)) start.e[0] = 0, start.e[1] = above[0][kHueCells];
     s.climb(start);
     s.dive(all, int(s.points.size()), Count{0, 0, s.object, bg});
 
