@@ -285,7 +285,7 @@ document.addEventListener('paste', (e) => {
 
 // Calls f(rgba, y, rows) for the picture's rows y0..y1, band by band; rgba
 // (the program's buffer) holds the band's pixels until f returns.
-function eachBand(y0, y1, f) {
+export function eachBand(y0, y1, f) {
   const { source } = picture, { width } = source, p = program;
   const band = Math.floor(p.picture_buffer_pixels() / width);
   for (let y = y0; y <= y1; y += band) {
@@ -295,19 +295,6 @@ function eachBand(y0, y1, f) {
     source.read(y, rows, rgba);
     f(rgba, y, rows);
   }
-}
-
-// The distinct colours (0xRRGGBB) of the picture's pixels in columns
-// x0..x1 and rows y0..y1, leaving out fully transparent ones.
-export function coloursIn(x0, y0, x1, y1) {
-  const colours = new Set();
-  const { width } = picture.source;
-  eachBand(y0, y1, (rgba, y, rows) => {
-    for (let r = 0; r < rows; r++)
-      for (let x = x0, i = (r * width + x0) * 4; x <= x1; x++, i += 4)
-        if (rgba[i + 3]) colours.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-  });
-  return colours;
 }
 
 // --- Save mask: 255 where the picture's pixel lies in the range, else 0 ---

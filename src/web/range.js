@@ -6,7 +6,7 @@
 // picture was read, and dims the shown copy; the frame follows at the next
 // animation frame.
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame } from './program.js';
-import { picture, showDimmed, coloursIn, sourceAt, sourceSpan, onPictureChanged } from './picture.js';
+import { picture, showDimmed, eachBand, sourceAt, sourceSpan, onPictureChanged } from './picture.js';
 
 const byId = (id) => document.getElementById(id);
 const rangeField = byId('range');
@@ -38,6 +38,7 @@ export function setRange(text) {
   showCode();
   saveMask.disabled = !text;
   rangeChanged();
+  followRange();
   return '';
 }
 
@@ -110,18 +111,152 @@ sliders.forEach((slider, i) => {
   });
 });
 
-// --- picking: a click adds a pixel's colour, a drag a rectangle's ---
+// --- picking: a click picks a pixel, a drag a rectangle's pixels, of the
+// object or of its background ---
+//
+// Picks are sets of the picture's pixels, one set for each kind: a pixel
+// picked twice by one kind counts once, and one picked as both counts as
+// neither (as hsv-range --fit ... --not counts them). A byte per pixel of the
+// picture keeps its kinds, and a table the picked colours with how many
+// pixels of each kind have them, so that a new pick costs its own pixels,
+// not the earlier picks'. Undo, and a pick refused, count the picks that
+// remain again.
 
 const shown = byId('picture');
+const marks = byId('pick-marks');
 const pickBox = byId('pick-box');
+const pickError = byId('pick-error');
 const pickInfo = byId('pick-info');
+const pickFigures = byId('pick-figures');
+const pickLegend = byId('pick-legend');
 const pickUndo = byId('pick-undo');
 const pickClear = byId('pick-clear');
+const pickBackground = byId('pick-background');
 const toleranceField = byId('tolerance');
 const toleranceError = byId('tolerance-error');
 
-const picks = []; // each pick's colours (a Set of 0xRRGGBB)
-let start = null; // the shown pixel a press began on
+const OBJECT = 1, BACKGROUND = 2; // a pixel picked as both is 3
+
+// Each pick: { kind, x0, y0, x1, y1 } in the picture's pixels, and box,
+// the shown pixels that stand for them ({ x0, y0, x1, y1 }; written as it is
+// counted).
+const picks = [];
+let start = null; // the shown pixel a press began on, and the kind it picks
+
+// Per pixel of the picture: OBJECT, BACKGROUND, BOTH or 0 (made at the
+// first pick on a picture). The picture's column and row each shown one
+// stands for, and the colour of that pixel where it was picked (written as
+// it was picked: a camera's frame changes under it).
+let kinds = null, columns = null, rows = null, shownColours = null;
+
+// The picked colours: an open-addressed table of 0xRRGGBB (-1: empty) with
+// the object's and the background's pixels of that colour, and whether the
+// range holds it.
+let keys, objectCounts, backgroundCounts, inside, shift, entries;
+let objectPixels = 0, backgroundPixels = 0;
+
+function forget(size = 1 << 12) {
+  keys = new Int32Array(size).fill(-1);
+  objectCounts = new Uint32Array(size);
+  backgroundCounts = new Uint32Array(size);
+  inside = new Uint8Array(size);
+  shift = 32 - Math.log2(size);
+  entries = objectPixels = backgroundPixels = 0;
+}
+forget();
+
+function slotOf(c) {
+  const mask = keys.length - 1;
+  let i = Math.imul(c, 0x9e3779b1) >>> shift;
+  while (keys[i] !== c && keys[i] !== -1) i = (i + 1) & mask;
+  return i;
+}
+
+// Colour c's slot, taken for it where it is new; the table is kept at most
+// half full.
+function slotFor(c) {
+  let i = slotOf(c);
+  if (keys[i] !== -1) return i;
+  if (2 * (entries + 1) > keys.length) {
+    const [k, o, b] = [keys, objectCounts, backgroundCounts];
+    forget(2 * keys.length);
+    for (let j = 0; j < k.length; j++) {
+      if (!o[j] && !b[j]) continue; // counted out by a pixel picked as both
+      const s = slotOf(k[j]);
+      keys[s] = k[j];
+      objectCounts[s] = o[j];
+      backgroundCounts[s] = b[j];
+      objectPixels += o[j];
+      backgroundPixels += b[j];
+      entries++;
+    }
+    i = slotOf(c);
+  }
+  keys[i] = c;
+  entries++;
+  return i;
+}
+
+// A pixel as the program's buffer holds it (RGBA bytes read as a
+// little-endian word) as 0xRRGGBB.
+const rgbOf = (w) => ((w & 0xff) << 16) | (w & 0xff00) | ((w >>> 16) & 0xff);
+
+// Where a pick's time goes, in ms: the pixels read, the pixels counted.
+const took = { read: 0, count: 0 };
+
+// The shown pixels (columns or rows) i0..i1 that stand for the picture's
+// a..b, of those at[] stands for.
+function standing(at, a, b) {
+  let i0 = 0;
+  while (i0 < at.length && at[i0] < a) i0++;
+  let i1 = i0 - 1;
+  while (i1 + 1 < at.length && at[i1 + 1] <= b) i1++;
+  return [i0, i1];
+}
+
+// Adds a pick's pixels (fully transparent ones left out) to its kind;
+// returns how many it has.
+function add(pick) {
+  const { width } = picture.source, { sw, sh } = picture, { kind, x0, y0, x1, y1 } = pick;
+  const [sx0, sx1] = standing(columns, x0, x1), [sy0, sy1] = standing(rows, y0, y1);
+  pick.box = { x0: sx0, y0: sy0, x1: sx1, y1: sy1 };
+  let sy = sy0;
+  let seen = 0, counting = 0;
+  const t0 = performance.now();
+  eachBand(y0, y1, (rgba, y, n) => {
+    const t = performance.now();
+    const px = new Uint32Array(rgba.buffer, rgba.byteOffset, n * width);
+    for (let r = 0; r < n; r++) {
+      for (let x = x0, i = r * width + x0, at = (y + r) * width + x0; x <= x1; x++, i++, at++) {
+        const w = px[i];
+        if (w >>> 24 === 0) continue;
+        seen++;
+        const was = kinds[at], now = was | kind;
+        if (now === was) continue;
+        kinds[at] = now;
+        const s = slotFor(rgbOf(w));
+        if (was === OBJECT) objectCounts[s]--, objectPixels--;
+        else if (was === BACKGROUND) backgroundCounts[s]--, backgroundPixels--;
+        if (now === OBJECT) objectCounts[s]++, objectPixels++;
+        else if (now === BACKGROUND) backgroundCounts[s]++, backgroundPixels++;
+      }
+    }
+    for (; sy <= sy1 && rows[sy] < y + n; sy++)
+      for (let sx = sx0, row = (rows[sy] - y) * width, out = sy * sw; sx <= sx1; sx++)
+        shownColours[out + sx] = rgbOf(px[row + columns[sx]]);
+    counting += performance.now() - t;
+  });
+  took.count = counting;
+  took.read = performance.now() - t0 - counting;
+  return seen;
+}
+
+// Counts the picks there are anew.
+function recount() {
+  forget();
+  kinds?.fill(0);
+  for (const p of picks) add(p);
+}
 
 // The shown pixel under a pointer event, kept within the picture.
 function shownPixel(e) {
@@ -151,7 +286,9 @@ shown.addEventListener('pointerdown', (e) => {
   if (!e.isPrimary || e.button !== 0 || !picture || !program) return;
   e.preventDefault();
   shown.setPointerCapture(e.pointerId);
-  start = shownPixel(e);
+  const kind = e.shiftKey || e.altKey || pickBackground.checked ? BACKGROUND : OBJECT;
+  start = { ...shownPixel(e), kind };
+  pickBox.classList.toggle('background', kind === BACKGROUND);
   showBox(rectangle(start));
 });
 
@@ -161,10 +298,14 @@ shown.addEventListener('pointermove', (e) => {
 
 shown.addEventListener('pointerup', (e) => {
   if (!start) return;
-  const rect = rectangle(shownPixel(e));
+  const rect = rectangle(shownPixel(e)), { kind } = start;
   start = null;
   pickBox.hidden = true;
-  pick(rect);
+  const at = e.timeStamp;
+  if (pick(rect, kind)) {
+    const times = { ...took, fit: fitMs, range: rangeMs, marks: marksMs };
+    drawn().then(() => keep(hsv.pickMs, { ...times, total: performance.now() - at }));
+  }
 });
 
 shown.addEventListener('pointercancel', () => {
@@ -172,10 +313,23 @@ shown.addEventListener('pointercancel', () => {
   pickBox.hidden = true;
 });
 
+// Each new pick's times in ms, for the benchmark: the pixels read and
+// counted, the range fitted, applied and the marks drawn, and from the
+// pointer's release to the frame drawn.
+hsv.pickMs = [];
+let fitMs = 0, rangeMs = 0, marksMs = 0;
+
 // A click picks the pixel the shown one was sampled from; a rectangle, the
-// picture's pixels under it.
-function pick(rect) {
-  const { width, height } = picture.source, sw = shown.width, sh = shown.height;
+// picture's pixels under it. Returns whether the pick was taken; where it
+// is not, says why and keeps the range.
+function pick(rect, kind) {
+  const refuse = (why) => {
+    pickError.textContent = why;
+    return false;
+  };
+  if (kind === BACKGROUND && !objectPixels)
+    return refuse('Pick the object first: the background is told apart from it.');
+  const { width, height } = picture.source, { sw, sh } = picture;
   let x0, x1, y0, y1;
   if (rect.x0 === rect.x1 && rect.y0 === rect.y1) {
     x0 = x1 = sourceAt(rect.x0, sw, width);
@@ -184,45 +338,200 @@ function pick(rect) {
     [x0, x1] = sourceSpan(rect.x0, rect.x1, sw, width);
     [y0, y1] = sourceSpan(rect.y0, rect.y1, sh, height);
   }
-  const colours = coloursIn(x0, y0, x1, y1);
-  if (!colours.size) {
-    pickInfo.textContent = 'Those pixels are fully transparent: they have no colour.';
-    return;
+  if (!kinds) {
+    try {
+      kinds = new Uint8Array(width * height);
+    } catch {
+      return refuse('The picture is too large to pick on in this browser.');
+    }
+    columns = Int32Array.from({ length: sw }, (_, x) => sourceAt(x, sw, width));
+    rows = Int32Array.from({ length: sh }, (_, y) => sourceAt(y, sh, height));
+    shownColours = new Uint32Array(sw * sh);
   }
-  picks.push(colours);
-  fitPicks();
+  const p = { kind, x0, y0, x1, y1 };
+  if (!add(p)) return refuse('Those pixels are fully transparent: they have no colour.');
+  picks.push(p);
+  const why = objectPixels ? fitPicks() : 'Those pixels are all the object\'s picked ones, and a pixel picked as both counts as neither: no object pixel would be left.';
+  if (why) {
+    picks.pop();
+    recount();
+    followRange();
+    return refuse(why);
+  }
+  pickError.textContent = '';
+  return true;
 }
 
-// The range fitted to every colour picked, widened by the tolerance.
+// The range and its figures for the picks: without background, the fit
+// to it. Kept to tell them from a range set otherwise.
+let fitted = null;
+
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+// Fits the range to the picks: the smallest one holding every colour of
+// the object, widened by the tolerance, or with background picks, the one
+// that best tells the two apart. Returns the reason where there is none,
+// the page then as it was.
 function fitPicks() {
-  pickUndo.disabled = pickClear.disabled = !picks.length;
   if (!picks.length) {
+    fitted = null;
     pickInfo.textContent = '';
-    return;
+    followRange();
+    return '';
   }
-  const all = new Set();
-  for (const colours of picks) for (const c of colours) all.add(c);
-  if (all.size > program.picture_buffer_pixels()) {
-    picks.pop();
-    pickInfo.textContent = `Too many colours picked (${all.size}): pick a smaller rectangle.`;
-    return;
+  const separating = backgroundPixels > 0;
+  let n = 0;
+  for (let s = 0; s < keys.length; s++) if (objectCounts[s] || backgroundCounts[s]) n++;
+  if (n > program.picture_buffer_pixels() / (separating ? 3 : 1))
+    return `Too many colours picked (${n}): pick a smaller rectangle.`;
+  const t0 = performance.now();
+  const words = new Uint32Array(program.memory.buffer, program.picture_buffer(), separating ? 3 * n : n);
+  let k = 0;
+  for (let s = 0; s < keys.length; s++) {
+    if (!objectCounts[s] && !backgroundCounts[s]) continue;
+    if (!separating) {
+      words[k++] = keys[s];
+      continue;
+    }
+    words[k++] = keys[s];
+    words[k++] = objectCounts[s];
+    words[k++] = backgroundCounts[s];
   }
-  const at = program.picture_buffer();
-  new Uint32Array(program.memory.buffer, at, all.size).set([...all]);
-  const text = programText(program.fit(all.size));
-  const n = picks.length;
-  pickInfo.textContent = `${n} pick${n > 1 ? 's' : ''}, ${all.size} colour${all.size > 1 ? 's' : ''}: range ${text}`;
-  useRange(text);
+  let range, figures = '', how = 1;
+  if (separating) {
+    how = program.separate(n);
+    if (!how) return programText();
+    [range, figures] = programText().split('\n');
+  } else {
+    range = programText(program.fit(n));
+  }
+  fitMs = performance.now() - t0;
+  const objectPicks = picks.filter((p) => p.kind === OBJECT).length;
+  const counted = separating ? ` (${objectPicks} object, ${picks.length - objectPicks} background)` : '';
+  pickInfo.textContent = `${plural(picks.length, 'pick')}${counted}, ${plural(n, 'colour')}: range ${range}` +
+    (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '');
+  fitted = { range, figures };
+  const t1 = performance.now();
+  useRange(range);
+  rangeMs = performance.now() - t1 - marksMs;
+  return '';
+}
+
+// C's "%.1f" of a share in percent: the value's nearest tenth, a tie (only
+// x.25 and x.75 are exact in binary) to the even tenth, where toFixed
+// rounds up.
+const tenth = (v) => (v % 1 === 0.25 ? `${Math.floor(v)}.2` : v.toFixed(1));
+
+// The figures of the range set on the picks, where there are background
+// picks: those the program gave for the range fitted, else counted here.
+function showFigures() {
+  let text = '';
+  if (backgroundPixels && rangeSet) {
+    if (fitted && rangeSet === fitted.range) {
+      text = fitted.figures;
+    } else {
+      let objectIn = 0, backgroundIn = 0;
+      for (let s = 0; s < keys.length; s++)
+        if (inside[s]) objectIn += objectCounts[s], backgroundIn += backgroundCounts[s];
+      const all = objectIn + backgroundIn;
+      text = `precision ${tenth(all ? (100 * objectIn) / all : 0)}% recall ${tenth((100 * objectIn) / objectPixels)}%`;
+    }
+  }
+  pickFigures.textContent = text;
+}
+
+// The picks over the picture (rectangles: the object's solid, the
+// background's dashed) and, under the range, the picked pixels it gets
+// wrong: object left out in magenta stripes, background let in in yellow
+// ones, each alternating with black so that they read on any picture.
+let marksImage = null;
+const LEFT_OUT = 0xffff00ff, LET_IN = 0xff00ffff, BLACK = 0xff000000; // RGBA as little-endian words
+
+function drawMarks() {
+  pickLegend.hidden = true;
+  if (!picture) return;
+  const { sw, sh } = picture;
+  if (marks.width !== sw || marks.height !== sh) {
+    marks.width = sw;
+    marks.height = sh;
+    marksImage = null;
+  }
+  const ctx = marks.getContext('2d');
+  ctx.clearRect(0, 0, sw, sh);
+  if (!picks.length) return;
+  if (rangeSet) {
+    marksImage ??= ctx.createImageData(sw, sh);
+    const out = new Uint32Array(marksImage.data.buffer), { width } = picture.source;
+    out.fill(0);
+    let bx0 = sw, by0 = sh, bx1 = -1, by1 = -1;
+    for (const { box } of picks) {
+      bx0 = Math.min(bx0, box.x0), by0 = Math.min(by0, box.y0);
+      bx1 = Math.max(bx1, box.x1), by1 = Math.max(by1, box.y1);
+    }
+    let wrong = 0;
+    for (let sy = by0; sy <= by1; sy++) {
+      const line = rows[sy] * width;
+      for (let sx = bx0, o = sy * sw + bx0; sx <= bx1; sx++, o++) {
+        const k = kinds[line + columns[sx]];
+        if (k !== OBJECT && k !== BACKGROUND) continue;
+        const holds = inside[slotOf(shownColours[o])];
+        if (k === OBJECT && !holds) out[o] = ((sx + sy) >> 1) & 1 ? BLACK : LEFT_OUT;
+        else if (k === BACKGROUND && holds) out[o] = ((sx - sy) >> 1) & 1 ? BLACK : LET_IN;
+        else continue;
+        wrong++;
+      }
+    }
+    if (wrong) ctx.putImageData(marksImage, 0, 0);
+    pickLegend.hidden = !wrong;
+  }
+  // A rectangle's outline runs just outside its pixels: white, and black
+  // outside that or between the dashes.
+  for (const { kind, box: rect } of picks) {
+    const w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+    ctx.setLineDash([]);
+    ctx.strokeStyle = '#000000';
+    if (kind === OBJECT) {
+      ctx.strokeRect(rect.x0 - 1.5, rect.y0 - 1.5, w + 4, h + 4);
+      ctx.strokeStyle = '#ffffff';
+    } else {
+      ctx.strokeRect(rect.x0 - 0.5, rect.y0 - 0.5, w + 2, h + 2);
+      ctx.strokeStyle = '#ffffff';
+      ctx.setLineDash([3, 3]);
+    }
+    ctx.strokeRect(rect.x0 - 0.5, rect.y0 - 0.5, w + 2, h + 2);
+  }
+}
+
+// The picks follow the range set, however it was set: which of their
+// colours it holds, its figures and the pixels it gets wrong.
+function followRange() {
+  const t0 = performance.now();
+  pickUndo.disabled = pickClear.disabled = !picks.length;
+  if (rangeSet && program)
+    for (let s = 0; s < keys.length; s++)
+      if (objectCounts[s] || backgroundCounts[s]) inside[s] = program.colour_in_range(keys[s]);
+  showFigures();
+  drawMarks();
+  marksMs = performance.now() - t0;
+}
+
+// Undo and Clear fit the range to the picks left; where they leave none,
+// the range stays.
+function refit() {
+  recount();
+  const why = fitPicks();
+  if (why) followRange();
+  pickError.textContent = why;
 }
 
 pickUndo.addEventListener('click', () => {
   picks.pop();
-  fitPicks();
+  refit();
 });
 
 pickClear.addEventListener('click', () => {
   picks.length = 0;
-  fitPicks();
+  refit();
 });
 
 function setTolerance() {
@@ -233,7 +542,7 @@ function setTolerance() {
     return;
   }
   toleranceError.textContent = '';
-  if (picks.length) fitPicks();
+  if (picks.length) pickError.textContent = fitPicks();
 }
 
 byId('pick-form').addEventListener('submit', (e) => {
@@ -244,6 +553,9 @@ toleranceField.addEventListener('change', setTolerance);
 
 onPictureChanged(() => {
   picks.length = 0;
+  kinds = columns = rows = shownColours = null;
+  forget();
+  pickError.textContent = '';
   fitPicks();
 });
 

@@ -970,6 +970,166 @@ def test_pick(s):
     check(field(d, "range") == first, f"Undo gave {field(d, 'range')!r}, not the click's {first!r}")
 
 
+# --- picks of the object and of its background ---
+
+SEP_W, SEP_H = 60, 40
+
+
+def make_two_sides(path):
+    """A red-to-orange object on the left half (hue 0-40 degrees) and an
+    orange background on the right (25-45, twice as dense), their hues
+    overlapping, so that no range tells them apart whole; saturation and
+    value vary by row alike on both sides."""
+    import colorsys
+    rgb = bytearray()
+    for y in range(SEP_H):
+        s, v = 0.55 + 0.4 * (y % 7) / 6, 0.6 + 0.35 * (y % 5) / 4
+        for x in range(SEP_W):
+            hue = x * 40 / 29 if x < 30 else 25 + (x - 30) * 20 / 29
+            rgb += bytes(round(255 * c) for c in colorsys.hsv_to_rgb(hue / 360, s, v))
+    write_png(path, SEP_W, SEP_H, bytes(rgb))
+    return path
+
+
+class PickedPicture:
+    """The two-sided picture open on the page, and pointer picks on it in
+    the picture's own pixels."""
+
+    def __init__(self, s):
+        self.d = d = s.driver
+        self.path = make_two_sides(os.path.join(s.out, "two-sides.png"))
+        load(d, s.url)
+        open_picture(d, self.path)
+        self.shown = d.find_element(By.ID, "picture")
+        d.execute_script("arguments[0].scrollIntoView({block: 'center'})", self.shown)
+        self.w, self.h = d.execute_script("return [arguments[0].width, arguments[0].height]", self.shown)
+        self.k = self.w // SEP_W  # shown k times its size
+
+    def at(self, x, y):  # pointer offset from the picture's centre to the middle of picture pixel (x, y)
+        return x * self.k + self.k // 2 - self.w // 2, y * self.k + self.k // 2 - self.h // 2
+
+    def pick(self, x0, y0, x1=None, y1=None, key=None):
+        """Clicks picture pixel (x0, y0), or drags from it to (x1, y1),
+        holding a key, and waits for the page's answer; returns the pixels."""
+        before = self.d.execute_script("return [document.getElementById('pick-info').textContent,"
+                                       " document.getElementById('pick-error').textContent]")
+        chain = ActionChains(self.d)
+        if key:
+            chain.key_down(key)
+        chain.move_to_element_with_offset(self.shown, *self.at(x0, y0))
+        if x1 is None:
+            chain.click()
+            x1, y1 = x0, y0
+        else:
+            chain.click_and_hold().move_by_offset(3, 2).move_to_element_with_offset(self.shown, *self.at(x1, y1)).release()
+        if key:
+            chain.key_up(key)
+        chain.perform()
+        wait_for(self.d, "return [document.getElementById('pick-info').textContent,"
+                 " document.getElementById('pick-error').textContent].join() !== arguments[0].join()",
+                 "the pick's answer", 5, (before,))
+        return [(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+    def kind(self, which):
+        self.d.find_element(By.ID, f"pick-{which}").click()
+
+    def answer(self):
+        """The range field, the figures line, the pick's error."""
+        return field(self.d, "range"), text(self.d, "pick-figures"), text(self.d, "pick-error")
+
+
+def separate_native(s, path, objects, backgrounds):
+    """hsv-range --fit's first two lines for object and background picks."""
+    tool = os.path.join(os.path.dirname(s.snapshot), "hsv-range")
+    check(os.path.exists(tool), f"{tool} is not built")
+    run = subprocess.run([tool, "--fit", path, *[f"{x},{y}" for x, y in objects],
+                          "--not", *[f"{x},{y}" for x, y in backgrounds]], capture_output=True, text=True, timeout=60)
+    check(run.returncode == 0, f"hsv-range --fit ... --not: {run.stderr.strip()}")
+    return run.stdout.splitlines()[:2]
+
+
+def marks_at(d, pixels, k):
+    """The marks canvas's RGBA at the middle of each picture pixel's shown block."""
+    return d.execute_script("""
+        const [pixels, k] = arguments, c = document.getElementById('pick-marks');
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        return pixels.map(([x, y]) => { const i = 4 * ((y * k + (k >> 1)) * c.width + x * k + (k >> 1));
+                                        return [...data.subarray(i, i + 4)]; });""", pixels, k)
+
+
+def test_separate_picks(s):
+    """Object picks by the switch, background ones by Shift, Alt and the
+    switch: the range and its precision and recall are hsv-range --fit
+    ... --not's for the same pixels, and the picture marks exactly the picked
+    pixels that range gets wrong, as hsv-snapshot's mask of it says, object
+    left out and background let in in their own colours."""
+    p = PickedPicture(s)
+    d = p.d
+    objects = p.pick(2, 4, 27, 20)
+    objects += p.pick(20, 30)
+    backgrounds = p.pick(33, 4, 50, 20, Keys.SHIFT)
+    p.kind("background")
+    backgrounds += p.pick(40, 30)
+    p.kind("object")
+    backgrounds += p.pick(31, 33, 38, 36, Keys.ALT)
+    rng, figures, error = p.answer()
+    check(not error, f"a pick was refused: {error}")
+    want = separate_native(s, p.path, objects, backgrounds)
+    check([rng, figures] == want, f"the page gives {[rng, figures]}, hsv-range {want}")
+    check(text(d, "pick-info").startswith("5 picks (2 object, 3 background)"), text(d, "pick-info"))
+    # Every picked pixel (the outlines run outside them): marked as the mask says.
+    _, _, mask = mask_of(s.snapshot, p.path, rng, s.out)
+    picked = [(x, y, 1) for x, y in objects] + [(x, y, 2) for x, y in backgrounds]
+    got = marks_at(d, [(x, y) for x, y, _ in picked], p.k)
+    seen = {"left out": 0, "let in": 0}
+    for (x, y, kind), rgba in zip(picked, got):
+        held = mask[y * SEP_W + x] == 255
+        if kind == 1 and not held:
+            check(rgba in ([255, 0, 255, 255], [0, 0, 0, 255]), f"object pixel ({x}, {y}) left out is marked {rgba}")
+            seen["left out"] += rgba[0] == 255
+        elif kind == 2 and held:
+            check(rgba in ([255, 255, 0, 255], [0, 0, 0, 255]), f"background pixel ({x}, {y}) let in is marked {rgba}")
+            seen["let in"] += rgba[0] == 255
+        else:
+            check(rgba[3] == 0, f"pixel ({x}, {y}), which the range gets right, is marked {rgba}")
+    check(all(seen.values()), f"marked in colour: {seen} (the picture should give both kinds of wrong pixel)")
+    check(d.find_element(By.ID, "pick-legend").is_displayed(), "the marks' legend is hidden")
+
+
+def test_separate_refusals(s):
+    """Background before any object, and background over every object pixel,
+    are refused with a line and the range kept; Undo and Clear work on both
+    kinds, Undo giving hsv-range's range for the picks left."""
+    p = PickedPicture(s)
+    d = p.d
+    p.pick(40, 10, key=Keys.SHIFT)
+    rng, figures, error = p.answer()
+    check(error.startswith("Pick the object first") and rng == "" and figures == "", f"background first: {p.answer()}")
+    objects = p.pick(5, 5, 8, 6)
+    fitted = field(d, "range")
+    p.pick(5, 5, 8, 6, Keys.SHIFT)
+    rng, figures, error = p.answer()
+    check("no object pixel" in error and rng == fitted and figures == "", f"background over the object: {p.answer()}")
+    backgrounds = p.pick(33, 4, 50, 20, Keys.SHIFT)
+    check(not p.answer()[2], f"a good pick after a refused one still says {p.answer()[2]!r}")
+    objects2 = p.pick(20, 4, 27, 20)
+    backgrounds2 = p.pick(4, 6, 6, 6, Keys.ALT)  # over object pixels: they count as neither
+    check(list(p.answer()[:2]) == separate_native(s, p.path, objects + objects2, backgrounds + backgrounds2),
+          f"overlapping picks: {p.answer()}")
+    d.find_element(By.ID, "pick-undo").click()
+    check(list(p.answer()[:2]) == separate_native(s, p.path, objects + objects2, backgrounds),
+          f"after Undo: {p.answer()}")
+    kept = field(d, "range")
+    d.find_element(By.ID, "pick-clear").click()
+    blank = d.execute_script("""const c = document.getElementById('pick-marks');
+        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0)""")
+    check(field(d, "range") == kept and text(d, "pick-info") == "" and text(d, "pick-figures") == "" and blank,
+          f"after Clear: {p.answer()}, marks cleared: {blank}")
+    check(d.find_element(By.ID, "pick-undo").get_attribute("disabled") == "true", "Undo enabled with no picks")
+    p.pick(40, 10, key=Keys.SHIFT)
+    check(p.answer()[2].startswith("Pick the object first"), f"background after Clear: {p.answer()}")
+
+
 # ranges: plain, and wrapping through red
 CODE_RANGES = ["10-50,20-80,30-90", "340-20,50-100,25-100"]
 
@@ -1032,7 +1192,8 @@ TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
          test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
          test_bad_pictures, test_picture_jpeg_drop_paste, test_range_without_picture, test_slider_keys,
-         test_slider_pointer, test_pick, test_code_panel, test_save_mask]
+         test_slider_pointer, test_pick, test_separate_picks, test_separate_refusals, test_code_panel,
+         test_save_mask]
 
 
 def main(argv):
