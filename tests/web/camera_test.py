@@ -274,8 +274,45 @@ def test_camera_plain_http(s):
         d.quit()
 
 
+def test_camera_choice(s):
+    """Two cameras (the fake device's own pattern, twice): the page offers
+    the choice, and choosing the other one reads its frames."""
+    d = start_browser(extra=["--use-fake-device-for-media-stream=device-count=2"])
+    try:
+        start_camera(d, s.url)
+        wait_for(d, "return !document.getElementById('camera-choice').hidden", "the choice of camera")
+        options = d.execute_script(
+            "return [...document.getElementById('camera-choice').options].map((o) => [o.value, o.selected])")
+        check(len(options) == 2 and sum(sel for _, sel in options) == 1, f"options: {options}")
+        other = next(v for v, sel in options if not sel)
+        d.execute_script("""const c = document.getElementById('camera-choice');
+            c.value = arguments[0]; c.dispatchEvent(new Event('change'));""", other)
+        wait_for(d, "return hsv.camera.live && document.getElementById('camera-choice').value === arguments[0]",
+                 "the other camera", args=(other,))
+        check(frames_move(d) > 0, "no frames from the other camera")
+        check(text(d, "camera-message") == "", f"message: {text(d, 'camera-message')!r}")
+    finally:
+        d.quit()
+
+
+def test_camera_in_use(s):
+    """A camera another program holds: the browser refuses it as unreadable
+    (the fake device cannot be held, so the refusal is the browser's own
+    error, raised in its place); the page says so in one line and keeps
+    working."""
+    d = s.driver
+    bt.load(d, s.url)
+    d.execute_script("""navigator.mediaDevices.getUserMedia = () =>
+        Promise.reject(new DOMException('Could not start video source', 'NotReadableError'));""")
+    d.find_element(By.ID, "camera").click()
+    wait_for(d, "return document.getElementById('camera-message').textContent !== ''", "the message")
+    msg = text(d, "camera-message")
+    check("in use" in msg and "\n" not in msg, f"message: {msg!r}")
+    check(text(d, "camera") == "Start camera" and not camera(d, "live"), "the camera counts as started")
+
+
 TESTS = [test_camera_cloud_is_the_frame_read, test_camera_counts_and_stop, test_camera_refused,
-         test_camera_plain_http]
+         test_camera_plain_http, test_camera_choice, test_camera_in_use]
 
 
 def main(argv):
