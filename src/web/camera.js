@@ -4,7 +4,10 @@
 // the colour counts; the solid itself stays kept, only the cloud is laid
 // again). Frames never queue: a frame is read in the callback the browser
 // makes for the newest one shown, and those that came while the last was
-// being read are dropped and counted. Freeze keeps the frame as a picture;
+// being read are dropped and counted. The browser copies a frame's pixels
+// as RGBA straight from the video frame where it can, which costs a fraction
+// of drawing it on a canvas and reading that back (the same pixels);
+// otherwise the frame goes through a canvas. Freeze keeps the frame as a picture;
 // Save frame writes it as a PNG. Nothing leaves the page: the one frame
 // shown is all that is kept.
 import { hsv, keep, program, programText } from './program.js';
@@ -18,11 +21,12 @@ const saveFrame = byId('save-frame');
 const message = byId('camera-message');
 const info = byId('camera-info');
 
-// frames read and dropped, each read's time in ms
-// (and of that the frame drawn from the video), whether it runs, is
-// frozen or paused (hidden tab); frame() gives the frame shown as
-// { width, height, rgba } for the tests
-const stats = (hsv.camera = { frames: 0, dropped: 0, ms: [], drawMs: [], live: false, frozen: false, paused: false, frame });
+// frames read and dropped, each read's time in ms on the page's thread
+// (and of that the frame's pixels taken from the video), whether it runs,
+// is frozen or paused (hidden tab), how the last frame was taken ('copy' or
+// 'canvas'); frame() gives the frame shown as { width, height, rgba } for
+// the tests
+const stats = (hsv.camera = { frames: 0, dropped: 0, ms: [], drawMs: [], live: false, frozen: false, paused: false, taken: '', frame });
 
 let stream = null;
 let video = null;
@@ -30,6 +34,8 @@ let source = null; // the picture source of the frames, at their size
 let starting = 0; // a later start or stop wins over a start still asking
 let lastPresented = -1; // the browser's count of frames shown, at the last one read
 let first = true; // the first frame of a start switches to the outline, as a file does
+let reading = false; // a frame's pixels are on their way: later frames are dropped
+let copies = typeof VideoFrame === 'function'; // false once the browser has failed to copy a frame
 
 function say(text) {
   message.textContent = text;
@@ -68,13 +74,25 @@ function refusal(err) {
   }
 }
 
-// The source that reads the frame last drawn; one for each frame size.
+// The source that reads the last frame taken, kept as RGBA; one for each
+// frame size. Its canvas is made when a frame has to be drawn on one (the
+// browser cannot copy them, or a frame is saved).
 function frameSource(width, height) {
-  const ctx = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true, colorSpace: 'srgb', alpha: false });
+  const rgba = new Uint8Array(width * height * 4);
+  let ctx = null;
   const s = {
-    kind: 'camera', width, height, ctx,
+    kind: 'camera', width, height, rgba,
     read(y, rows, into) {
-      into.set(ctx.getImageData(0, y, width, rows, { colorSpace: 'srgb' }).data);
+      into.set(rgba.subarray(y * width * 4, (y + rows) * width * 4));
+    },
+    context() {
+      ctx ??= new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true, colorSpace: 'srgb', alpha: false });
+      return ctx;
+    },
+    // The frame on a canvas, for Save frame.
+    canvas() {
+      s.context().putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+      return ctx.canvas;
     },
     // Given up when another picture takes its place or the picture is
     // closed: a closed camera picture stops the camera.
@@ -88,8 +106,43 @@ function frameSource(width, height) {
   return s;
 }
 
-// Reads the frame the video shows now into the program.
-function readFrame() {
+// The frame the video shows now into s.rgba: copied by the browser where it
+// can (a frame turned or mirrored by its metadata, or of another shown
+// size, is drawn instead, as drawing applies those); else drawn on the
+// source's canvas and read back. Returns how it was taken and the time it
+// took on the page's thread (a copy is made while the page waits).
+async function take(s) {
+  let f = null;
+  try {
+    if (copies) f = new VideoFrame(video);
+  } catch {
+    f = null; // no frame to copy yet: drawn as before
+  }
+  if (f) {
+    try {
+      if (!f.rotation && !f.flip && f.visibleRect.width === s.width && f.visibleRect.height === s.height) {
+        const t0 = performance.now();
+        const copied = f.copyTo(s.rgba, { format: 'RGBA', colorSpace: 'srgb' });
+        const ms = performance.now() - t0;
+        await copied;
+        return { how: 'copy', ms };
+      }
+    } catch {
+      copies = false; // this browser copies no RGBA
+    } finally {
+      f.close();
+    }
+  }
+  const t0 = performance.now();
+  const ctx = s.context();
+  ctx.drawImage(video, 0, 0);
+  s.rgba.set(ctx.getImageData(0, 0, s.width, s.height, { colorSpace: 'srgb' }).data);
+  return { how: 'canvas', ms: performance.now() - t0 };
+}
+
+// Reads the frame the video shows now into the program. A frame that comes
+// back after the camera was stopped, frozen or hidden is not shown.
+async function readFrame() {
   const t0 = performance.now();
   const width = video.videoWidth, height = video.videoHeight;
   if (!width || !height) return;
@@ -100,8 +153,11 @@ function readFrame() {
     }
     source = frameSource(width, height);
   }
-  source.ctx.drawImage(video, 0, 0);
+  const s = source, from = stream;
   const t1 = performance.now();
+  const taken = await take(s);
+  const t2 = performance.now();
+  if (stream !== from || source !== s || stats.frozen || stats.paused) return;
   const label = stream?.getVideoTracks()[0]?.label || 'camera';
   try {
     showPicture(source, `camera: ${label}`, first);
@@ -111,10 +167,22 @@ function readFrame() {
   }
   first = false;
   stats.frames++;
-  keep(stats.ms, performance.now() - t0);
-  keep(stats.drawMs, t1 - t0);
+  stats.taken = taken.how;
+  keep(stats.ms, (t1 - t0) + taken.ms + (performance.now() - t2));
+  keep(stats.drawMs, taken.ms);
   showCounts();
   showButtons();
+}
+
+// One read at a time: a frame that comes while one is on its way is
+// dropped (the next read counts it from the gap).
+function read() {
+  reading = true;
+  readFrame()
+    .catch((err) => say(`The camera's frame could not be read: ${oneLine(String(err?.message || err))}`))
+    .finally(() => {
+      reading = false;
+    });
 }
 
 // The browser's callback for each frame shown. Only the newest frame comes
@@ -122,10 +190,10 @@ function readFrame() {
 function onVideoFrame(now, meta) {
   if (!video || !stream) return;
   video.requestVideoFrameCallback(onVideoFrame);
-  if (stats.frozen || stats.paused) return;
+  if (stats.frozen || stats.paused || reading) return;
   if (lastPresented >= 0 && meta.presentedFrames > lastPresented + 1) stats.dropped += meta.presentedFrames - lastPresented - 1;
   lastPresented = meta.presentedFrames;
-  readFrame();
+  read();
 }
 
 // Where the browser has no frame callback: the newest frame at each
@@ -135,11 +203,11 @@ let lastTime = -1;
 function onAnimationFrame() {
   if (!video || !stream) return;
   requestAnimationFrame(onAnimationFrame);
-  if (stats.frozen || stats.paused || video.readyState < 2 || video.currentTime === lastTime) return;
+  if (stats.frozen || stats.paused || reading || video.readyState < 2 || video.currentTime === lastTime) return;
   const rate = stream.getVideoTracks()[0]?.getSettings().frameRate || 30;
   if (lastTime >= 0) stats.dropped += Math.max(0, Math.round((video.currentTime - lastTime) * rate) - 1);
   lastTime = video.currentTime;
-  readFrame();
+  read();
 }
 
 async function start(deviceId) {
@@ -265,7 +333,7 @@ onPictureOpening(() => {
 function frame() {
   if (!source) return null;
   const { width, height } = source;
-  return { width, height, rgba: source.ctx.getImageData(0, 0, width, height, { colorSpace: 'srgb' }).data };
+  return { width, height, rgba: source.rgba.slice() };
 }
 
 // --- Save frame: the frozen frame, the very pixels its cloud was made of ---
@@ -273,7 +341,7 @@ function frame() {
 saveFrame.addEventListener('click', async () => {
   if (!source || picture?.source !== source) return;
   try {
-    const blob = await source.ctx.canvas.convertToBlob({ type: 'image/png' });
+    const blob = await source.canvas().convertToBlob({ type: 'image/png' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     const t = new Date(), two = (n) => String(n).padStart(2, '0');

@@ -3,8 +3,9 @@
 photo-like scene (made here, some 200,000 colours in a 640 x 480 frame, noise
 more than most cameras give) standing in
 for the camera at 30 frames a second: per size, the camera frames read and
-dropped a second, each frame's read (its pixels into the colour set and
-the copy shown) and the solid's frame that follows it, in ms.
+dropped a second, each frame's read (its pixels taken from the video, into
+the colour set and the copy shown: the page's own time) and the solid's
+frame that follows it, in ms, and how the page took the frames' pixels.
 Then 640 x 480 with the CPU throttled four times (the DevTools protocol).
 Median of SESSIONS browsers. Reports; asserts nothing.
 
@@ -47,14 +48,14 @@ def session(url, y4m, seconds, throttle):
         d.execute_script("hsv.camera.frames = 0; hsv.camera.dropped = 0; hsv.camera.ms.length = 0; hsv.camera.drawMs.length = 0; hsv.frameMs.length = 0;")
         t0 = time.monotonic()
         time.sleep(seconds)
-        read, dropped, ms, draw_ms, frame_ms, info = d.execute_script(
+        read, dropped, ms, draw_ms, frame_ms, taken, info = d.execute_script(
             "return [hsv.camera.frames, hsv.camera.dropped, hsv.camera.ms.slice(), hsv.camera.drawMs.slice(),"
-            " hsv.frameMs.slice(),"
+            " hsv.frameMs.slice(), hsv.camera.taken,"
             " document.getElementById('picture-info').textContent]")
         took = time.monotonic() - t0
         return {"read": read / took, "dropped": dropped / took, "ms": statistics.median(ms),
                 "ms95": sorted(ms)[int(0.95 * (len(ms) - 1))], "frame": statistics.median(frame_ms),
-                "draw": statistics.median(draw_ms),
+                "draw": statistics.median(draw_ms), "taken": taken,
                 "colours": info.split("\n")[1] if "\n" in info else info}
     finally:
         d.quit()
@@ -71,7 +72,7 @@ def main(argv):
     server, url = b.serve(site)
     try:
         print(f"{'camera at ' + str(FPS) + ' fps':24} {'read/s':>7} {'dropped/s':>9} {'read ms':>8} {'p95':>6} {'video':>6}"
-              f" {'frame ms':>9}   colours")
+              f" {'frame ms':>9}   colours, frames taken by")
         for w, h, throttle in ((640, 480, 1), (1280, 720, 1), (640, 480, 4)):
             y4m = os.path.abspath(os.path.join(out, f"camera-{w}x{h}.y4m"))
             if not os.path.exists(y4m):
@@ -80,10 +81,11 @@ def main(argv):
             med = {k: statistics.median(r[k] for r in runs) for k in ("read", "dropped", "ms", "ms95", "draw", "frame")}
             name = f"{w} x {h}" + (f", CPU / {throttle}" if throttle > 1 else "")
             print(f"{name:24} {med['read']:7.1f} {med['dropped']:9.1f} {med['ms']:8.2f} {med['ms95']:6.2f} {med['draw']:6.2f}"
-                  f" {med['frame']:9.2f}   {runs[0]['colours']}")
+                  f" {med['frame']:9.2f}   {runs[0]['colours']}, {'/'.join(sorted(set(r['taken'] for r in runs)))}")
             print(f"{'':24} per session, read/s: " + " ".join(f"{r['read']:.1f}" for r in runs))
-        print("(read ms: a camera frame drawn from the video, its pixels into the colour set and the copy"
-              " shown, median and 95th percentile; video: of that, the frame drawn from the video; frame ms:"
+        print("(read ms: a camera frame's pixels taken from the video, into the colour set and the copy"
+              " shown, the page's own time, median and 95th percentile; video: of that, the pixels taken from"
+              " the video (copied by the browser, or drawn on a canvas and read back); frame ms:"
               " the solid's frame drawn after it, the kept solid laid and the cloud projected, median)")
     finally:
         server.shutdown()
