@@ -8,7 +8,7 @@ build="$1"
 dir="$2"
 [ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
 rm -rf "$dir"
-mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-range-arguments" \
+mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-range-arguments" "$dir/fuzz-separate" \
   "$dir/fuzz-snapshot-arguments" "$dir/fuzz-viewer-arguments"
 "$build/fuzz-seeds" "$dir/fuzz-image"
 
@@ -59,6 +59,14 @@ seeds "$dir/fuzz-tolerance" <<'TEXTS'
 12,20\n\001\002\003
 TEXTS
 
+# Picked colours, 5 bytes each: RGB, object pixels, background pixels.
+seeds "$dir/fuzz-separate" <<'TEXTS'
+\377\000\000\003\000\377\200\000\000\002
+\377\000\000\001\000\377\377\000\001\000\377\200\000\000\004\000\377\000\002\001
+\200\200\200\001\001\377\377\377\000\001
+\377\000\020\005\000\377\020\000\005\000\000\377\377\000\007\377\000\200\000\001
+TEXTS
+
 # Command lines, one a line, '|' between the arguments.
 arguments() {
   n=0
@@ -75,6 +83,7 @@ arguments "$dir/fuzz-range-arguments" <<'TEXTS'
 --opencv|340-20,50-100,25-100
 --fit|photo.png|10,20| 30 , 40 , 5 |--tolerance|5,10,10
 --fit|photo.png|1,2|--tolerance=0,0,0
+--fit|photo.png|10,20,3|--not|30,40,5|50,60
 --help
 --version
 --fit|--opencv|x

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (o.task) {
     case RangeOptions::kFit:
         FUZZ_CHECK(!o.picks.empty(), "a fit without picks");
-        for (const Pick& p : o.picks) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
+        for (const std::vector<Pick>* kind : {&o.picks, &o.background})
+            for (const Pick& p : *kind) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
         FUZZ_CHECK(o.tolerance.h >= 0 && o.tolerance.h <= 360 && o.tolerance.s >= 0 && o.tolerance.s <= 100 &&
                        o.tolerance.v >= 0 && o.tolerance.v <= 100,
                    "tolerance out of bounds");
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!o.picture.empty() && o.mask_out != o.picture, "the share's picture or mask");
         [[fallthrough]];
     case RangeOptions::kOpenCv:
-        FUZZ_CHECK(o.picks.empty(), "picks without --fit");
+        FUZZ_CHECK(o.picks.empty() && o.background.empty(), "picks without --fit");
         FUZZ_CHECK(r.h1 >= 0 && r.h1 <= 360 && r.h2 >= 0 && r.h2 <= 360 && r.s1 >= 0 && r.s1 <= r.s2 &&
                        r.s2 <= 100 && r.v1 >= 0 && r.v1 <= r.v2 && r.v2 <= 100,
                    "range out of bounds");
