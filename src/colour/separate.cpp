@@ -427,7 +427,13 @@ std::string search_note(const Separation& s)
     const PickFigures& f = s.figures;
     double f1 = 2.0 * f.object_in / double(2 * f.object_in + f.background_in + f.object_out);
     char text[160];
-    snprintf(text, sizeof text,
-             "the search stopped at its limit: this range scores F1 %.3f, and none scores above %.3f", f1, s.bound);
+    if (s.bound < 0.9995)
+        snprintf(text, sizeof text,
+                 "the search stopped at its limit: this range scores F1 %.3f, and none scores above %.3f", f1,
+                 s.bound);
+    else
+        snprintf(text, sizeof text,
+                 "the search stopped at its limit: this range scores F1 %.3f, the best found; one may score higher",
+                 f1);
     return text;
 }
