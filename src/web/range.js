@@ -304,7 +304,7 @@ shown.addEventListener('pointerup', (e) => {
   const at = e.timeStamp;
   if (pick(rect, kind)) {
     const times = { ...took, fit: fitMs, range: rangeMs, marks: marksMs };
-    drawn().then(() => keep(hsv.pickMs, { ...times, total: performance.now() - at }));
+    drawn().then(() => keep(hsv.pickMs, { ...times, frame: hsv.frameMs.at(-1), total: performance.now() - at }));
   }
 });
 
@@ -314,8 +314,8 @@ shown.addEventListener('pointercancel', () => {
 });
 
 // Each new pick's times in ms, for the benchmark: the pixels read and
-// counted, the range fitted, applied and the marks drawn, and from the
-// pointer's release to the frame drawn.
+// counted, the range fitted, applied and the marks drawn, the solid's frame
+// after it, and from the pointer's release to that frame drawn.
 hsv.pickMs = [];
 let fitMs = 0, rangeMs = 0, marksMs = 0;
 
@@ -397,11 +397,11 @@ function fitPicks() {
     words[k++] = objectCounts[s];
     words[k++] = backgroundCounts[s];
   }
-  let range, figures = '', how = 1;
+  let range, figures = '', note = '', how = 1;
   if (separating) {
     how = program.separate(n);
     if (!how) return programText();
-    [range, figures] = programText().split('\n');
+    [range, figures, note = ''] = programText().split('\n');
   } else {
     range = programText(program.fit(n));
   }
@@ -409,7 +409,8 @@ function fitPicks() {
   const objectPicks = picks.filter((p) => p.kind === OBJECT).length;
   const counted = separating ? ` (${objectPicks} object, ${picks.length - objectPicks} background)` : '';
   pickInfo.textContent = `${plural(picks.length, 'pick')}${counted}, ${plural(n, 'colour')}: range ${range}` +
-    (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '');
+    (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '') +
+    (note ? `. ${note[0].toUpperCase()}${note.slice(1)}.` : '');
   fitted = { range, figures };
   const t1 = performance.now();
   useRange(range);

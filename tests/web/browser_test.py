@@ -1057,12 +1057,39 @@ def marks_at(d, pixels, k):
                                         return [...data.subarray(i, i + 4)]; });""", pixels, k)
 
 
+def check_marks(s, p, rng, objects, backgrounds):
+    """Every picked pixel (the outlines run outside them) is marked as
+    hsv-snapshot's mask for rng says: object left out and background let in
+    in their own colours, striped with black, the rest not at all. Returns
+    the figures the mask gives, as hsv-range writes them."""
+    _, _, mask = mask_of(s.snapshot, p.path, rng, s.out)
+    picked = [(x, y, 1) for x, y in objects] + [(x, y, 2) for x, y in backgrounds]
+    got = marks_at(p.d, [(x, y) for x, y, _ in picked], p.k)
+    seen = {"left out": 0, "let in": 0}
+    for (x, y, kind), rgba in zip(picked, got):
+        held = mask[y * SEP_W + x] == 255
+        if kind == 1 and not held:
+            check(rgba in ([255, 0, 255, 255], [0, 0, 0, 255]), f"{rng}: object pixel ({x}, {y}) left out is marked {rgba}")
+            seen["left out"] += rgba[0] == 255
+        elif kind == 2 and held:
+            check(rgba in ([255, 255, 0, 255], [0, 0, 0, 255]), f"{rng}: background pixel ({x}, {y}) let in is marked {rgba}")
+            seen["let in"] += rgba[0] == 255
+        else:
+            check(rgba[3] == 0, f"{rng}: pixel ({x}, {y}), which the range gets right, is marked {rgba}")
+    check(all(seen.values()), f"{rng}: marked in colour: {seen} (the picture should give both kinds of wrong pixel)")
+    check(p.d.find_element(By.ID, "pick-legend").is_displayed(), "the marks' legend is hidden")
+    object_in = sum(mask[y * SEP_W + x] == 255 for x, y in objects)
+    background_in = sum(mask[y * SEP_W + x] == 255 for x, y in backgrounds)
+    return (f"precision {100.0 * object_in / (object_in + background_in):.1f}%"
+            f" recall {100.0 * object_in / len(objects):.1f}%")
+
+
 def test_separate_picks(s):
     """Object picks by the switch, background ones by Shift, Alt and the
     switch: the range and its precision and recall are hsv-range --fit
     ... --not's for the same pixels, and the picture marks exactly the picked
-    pixels that range gets wrong, as hsv-snapshot's mask of it says, object
-    left out and background let in in their own colours."""
+    pixels that range gets wrong. A range typed then gets its own figures
+    and marks."""
     p = PickedPicture(s)
     d = p.d
     objects = p.pick(2, 4, 27, 20)
@@ -1077,23 +1104,15 @@ def test_separate_picks(s):
     want = separate_native(s, p.path, objects, backgrounds)
     check([rng, figures] == want, f"the page gives {[rng, figures]}, hsv-range {want}")
     check(text(d, "pick-info").startswith("5 picks (2 object, 3 background)"), text(d, "pick-info"))
-    # Every picked pixel (the outlines run outside them): marked as the mask says.
-    _, _, mask = mask_of(s.snapshot, p.path, rng, s.out)
-    picked = [(x, y, 1) for x, y in objects] + [(x, y, 2) for x, y in backgrounds]
-    got = marks_at(d, [(x, y) for x, y, _ in picked], p.k)
-    seen = {"left out": 0, "let in": 0}
-    for (x, y, kind), rgba in zip(picked, got):
-        held = mask[y * SEP_W + x] == 255
-        if kind == 1 and not held:
-            check(rgba in ([255, 0, 255, 255], [0, 0, 0, 255]), f"object pixel ({x}, {y}) left out is marked {rgba}")
-            seen["left out"] += rgba[0] == 255
-        elif kind == 2 and held:
-            check(rgba in ([255, 255, 0, 255], [0, 0, 0, 255]), f"background pixel ({x}, {y}) let in is marked {rgba}")
-            seen["let in"] += rgba[0] == 255
-        else:
-            check(rgba[3] == 0, f"pixel ({x}, {y}), which the range gets right, is marked {rgba}")
-    check(all(seen.values()), f"marked in colour: {seen} (the picture should give both kinds of wrong pixel)")
-    check(d.find_element(By.ID, "pick-legend").is_displayed(), "the marks' legend is hidden")
+    check(check_marks(s, p, rng, objects, backgrounds) == figures, "the figures are not the mask's")
+    typed = "0-33,0-100,0-100"
+    range_field = d.find_element(By.ID, "range")
+    range_field.clear()
+    range_field.send_keys(typed, Keys.ENTER)
+    wait_for(d, "return document.getElementById('pick-figures').textContent !== arguments[0]", "the typed range's figures",
+             5, (figures,))
+    want = check_marks(s, p, typed, objects, backgrounds)
+    check(text(d, "pick-figures") == want, f"range {typed}: the page gives {text(d, 'pick-figures')!r}, the mask {want!r}")
 
 
 def test_separate_refusals(s):
