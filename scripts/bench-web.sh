@@ -12,18 +12,23 @@
 # and the module's part of it in Node (bench/web_range.mjs). With --camera,
 # only the page following a fake camera (a y4m video) at 640 x 480 and
 # 1280 x 720, and 640 x 480 with the CPU throttled 4x
-# (tests/web/bench_camera.py). Reports; asserts nothing.
+# (tests/web/bench_camera.py). With --separate, only picks of an object and
+# of its background over a 12-megapixel photo: from each pick's release to
+# the frame drawn with the new best range (tests/web/bench_separate.py).
+# Reports; asserts nothing.
 set -e
 cd "$(dirname "$0")/.."
 drag=0
 range=0
 camera=0
+separate=0
 case "$1" in
   "") ;;
   --drag) drag=1 ;;
   --range) range=1 ;;
   --camera) camera=1 ;;
-  *) echo "usage: $0 [--drag | --range | --camera]" >&2; exit 2 ;;
+  --separate) separate=1 ;;
+  *) echo "usage: $0 [--drag | --range | --camera | --separate]" >&2; exit 2 ;;
 esac
 scripts/setup.sh test
 if [ $camera -eq 1 ]; then
@@ -31,6 +36,12 @@ if [ $camera -eq 1 ]; then
   echo "A camera's frames in headless Chromium (tests/web/bench_camera.py) ..."
   mkdir -p build-web/bench
   exec /usr/bin/python3 tests/web/bench_camera.py build-web/site build-web/bench "${SESSIONS:-3}"
+fi
+if [ $separate -eq 1 ]; then
+  ./web build > /dev/null
+  echo "Object and background picks in headless Chromium (tests/web/bench_separate.py) ..."
+  mkdir -p build-web/bench
+  exec /usr/bin/python3 tests/web/bench_separate.py build-web/site build-web/bench "${SESSIONS:-3}"
 fi
 if [ $range -eq 1 ]; then
   ./web build > /dev/null

@@ -482,7 +482,7 @@ function drawMarks() {
         wrong++;
       }
     }
-    if (wrong) ctx.putImageData(marksImage, 0, 0);
+    if (wrong) ctx.putImageData(marksImage, 0, 0, bx0, by0, bx1 + 1 - bx0, by1 + 1 - by0);
     pickLegend.hidden = !wrong;
   }
   // A rectangle's outline runs just outside its pixels: white, and black

@@ -12,8 +12,10 @@ without --range, the picture shown under the solid against the picture
 dimmed outside --mask-out's mask, and bad files refused with the view kept.
 The range: its shape without a picture, the sliders moved by the pointer and
 by their arrow keys (which do not turn the solid), picks by click and drag
-against hsv-range --fit, the code panel's bounds against hsv-range --opencv,
-and the saved mask against hsv-snapshot --mask-out.
+against hsv-range --fit, object and background picks against hsv-range --fit
+... --not (the wrong pixels marked against hsv-snapshot's mask, refusals,
+Undo and Clear), the code panel's bounds against hsv-range --opencv, and the
+saved mask against hsv-snapshot --mask-out.
 
 Usage: browser_test.py SITE_DIR HSV_SNAPSHOT TRIG_CHECK OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
