@@ -124,6 +124,7 @@ sliders.forEach((slider, i) => {
 
 const shown = byId('picture');
 const marks = byId('pick-marks');
+const outlines = byId('pick-outlines');
 const pickBox = byId('pick-box');
 const pickError = byId('pick-error');
 const pickInfo = byId('pick-info');
@@ -457,6 +458,18 @@ function drawMarks() {
     marks.height = sh;
     marksImage = null;
   }
+  // A pick's rectangle, in shares of the picture so that it follows the
+  // picture's size on the page.
+  const share = (v, n) => `${(100 * v) / n}%`;
+  outlines.replaceChildren(...picks.map(({ kind, box }) => {
+    const e = document.createElement('div');
+    if (kind === BACKGROUND) e.className = 'background';
+    e.style.left = share(box.x0, sw);
+    e.style.top = share(box.y0, sh);
+    e.style.width = share(box.x1 + 1 - box.x0, sw);
+    e.style.height = share(box.y1 + 1 - box.y0, sh);
+    return e;
+  }));
   const ctx = marks.getContext('2d');
   ctx.clearRect(0, 0, sw, sh);
   if (!picks.length) return;
@@ -484,22 +497,6 @@ function drawMarks() {
     }
     if (wrong) ctx.putImageData(marksImage, 0, 0, bx0, by0, bx1 + 1 - bx0, by1 + 1 - by0);
     pickLegend.hidden = !wrong;
-  }
-  // A rectangle's outline runs just outside its pixels: white, and black
-  // outside that or between the dashes.
-  for (const { kind, box: rect } of picks) {
-    const w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
-    ctx.setLineDash([]);
-    ctx.strokeStyle = '#000000';
-    if (kind === OBJECT) {
-      ctx.strokeRect(rect.x0 - 1.5, rect.y0 - 1.5, w + 4, h + 4);
-      ctx.strokeStyle = '#ffffff';
-    } else {
-      ctx.strokeRect(rect.x0 - 0.5, rect.y0 - 0.5, w + 2, h + 2);
-      ctx.strokeStyle = '#ffffff';
-      ctx.setLineDash([3, 3]);
-    }
-    ctx.strokeRect(rect.x0 - 0.5, rect.y0 - 0.5, w + 2, h + 2);
   }
 }
 

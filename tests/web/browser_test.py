@@ -1106,6 +1106,8 @@ def test_separate_picks(s):
     want = separate_native(s, p.path, objects, backgrounds)
     check([rng, figures] == want, f"the page gives {[rng, figures]}, hsv-range {want}")
     check(text(d, "pick-info").startswith("5 picks (2 object, 3 background)"), text(d, "pick-info"))
+    outlined = d.execute_script("return [...document.querySelectorAll('#pick-outlines div')].map((e) => e.className)")
+    check(sorted(outlined) == ["", "", "background", "background", "background"], f"the picks outlined: {outlined}")
     check(check_marks(s, p, rng, objects, backgrounds) == figures, "the figures are not the mask's")
     typed = "0-33,0-100,0-100"
     range_field = d.find_element(By.ID, "range")
@@ -1143,7 +1145,8 @@ def test_separate_refusals(s):
     kept = field(d, "range")
     d.find_element(By.ID, "pick-clear").click()
     blank = d.execute_script("""const c = document.getElementById('pick-marks');
-        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0)""")
+        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data.every((v) => v === 0)
+               && !document.getElementById('pick-outlines').children.length""")
     check(field(d, "range") == kept and text(d, "pick-info") == "" and text(d, "pick-figures") == "" and blank,
           f"after Clear: {p.answer()}, marks cleared: {blank}")
     check(d.find_element(By.ID, "pick-undo").get_attribute("disabled") == "true", "Undo enabled with no picks")
