@@ -386,7 +386,8 @@ function fitPicks() {
   if (n > program.picture_buffer_pixels() / (separating ? 3 : 1))
     return `Too many colours picked (${n}): pick a smaller rectangle.`;
   const t0 = performance.now();
-  const words = new Uint32Array(program.memory.buffer, program.picture_buffer(), separating ? 3 * n : n);
+  const at = program.picture_buffer(); // before the memory is looked at: it may grow
+  const words = new Uint32Array(program.memory.buffer, at, separating ? 3 * n : n);
   let k = 0;
   for (let s = 0; s < keys.length; s++) {
     if (!objectCounts[s] && !backgroundCounts[s]) continue;
