@@ -1152,6 +1152,12 @@ def test_separate_refusals(s):
     check(d.find_element(By.ID, "pick-undo").get_attribute("disabled") == "true", "Undo enabled with no picks")
     p.pick(40, 10, key=Keys.SHIFT)
     check(p.answer()[2].startswith("Pick the object first"), f"background after Clear: {p.answer()}")
+    # Two pixels of one colour (rows 0 and 35 are shaded alike), one of each
+    # kind: nothing beats the range fitted to the object, which is given.
+    p.pick(5, 0)
+    p.pick(5, 35, key=Keys.SHIFT)
+    check(list(p.answer()[:2]) == separate_native(s, p.path, [(5, 0)], [(5, 35)])
+          and "Nothing tells these picks apart" in text(d, "pick-info"), f"one colour of each kind: {p.answer()}")
 
 
 # ranges: plain, and wrapping through red
