@@ -28,23 +28,57 @@ void range_colours(const HsvRange& range, ColourSet* inside)
     }
 }
 
+// The points: the colours in increasing order, their places, and, once a
+// range has been tested on them, their hue, saturation and value.
 static std::vector<uint32_t> point_rgb;
-static std::vector<double> point_xyz;
+static std::vector<double> point_hsv, point_xyz;
+static const ColourSet* listed_of = nullptr;  // the set point_rgb and point_hsv are of
 static const ColourSet* places_of = nullptr;  // the set the places are of
 static int places_prism = -1;                  // and the shape
 long cloud_places_made = 0;
 
+static void list_colours()
+{
+    point_rgb.clear();
+    cloud_colours->for_each([](uint32_t c) { point_rgb.push_back(c); });
+}
+
+int cloud_colours_hsv(const uint32_t** rgb, const double** hsv)
+{
+    if (listed_of != cloud_colours) {
+        list_colours();
+        point_hsv.resize(point_rgb.size() * 3);
+        for (size_t i = 0; i < point_rgb.size(); i++) {
+            uint32_t c = point_rgb[i];
+            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &point_hsv[3 * i], &point_hsv[3 * i + 1],
+                       &point_hsv[3 * i + 2]);
+        }
+        listed_of = cloud_colours;
+    }
+    *rgb = point_rgb.data();
+    *hsv = point_hsv.data();
+    return (int)point_rgb.size();
+}
+
 int cloud_points(const uint32_t** rgb, const double** xyz)
 {
     if (places_of != cloud_colours || places_prism != prism) {
-        point_rgb.clear();
-        cloud_colours->for_each([](uint32_t c) { point_rgb.push_back(c); });
-        point_xyz.resize(point_rgb.size() * 3);
-        for (size_t i = 0; i < point_rgb.size(); i++) {
-            uint32_t c = point_rgb[i];
-            double h, s, v;
-            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
-            colour_place(h, s, v, &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
+        if (listed_of == cloud_colours) {
+            point_xyz.resize(point_rgb.size() * 3);
+            for (size_t i = 0; i < point_rgb.size(); i++) {
+                const double* c = &point_hsv[3 * i];
+                colour_place(c[0], c[1], c[2], &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
+            }
+        } else {
+            list_colours();
+            listed_of = nullptr;  // the colours, without their values
+            point_xyz.resize(point_rgb.size() * 3);
+            for (size_t i = 0; i < point_rgb.size(); i++) {
+                uint32_t c = point_rgb[i];
+                double h, s, v;
+                rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
+                colour_place(h, s, v, &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
+            }
         }
         places_of = cloud_colours;
         places_prism = prism;
@@ -59,7 +93,7 @@ int cloud_points(const uint32_t** rgb, const double** xyz)
 // name, cut to 38 characters; size and colours; the range; the share.
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range)
 {
-    places_of = nullptr;
+    places_of = listed_of = nullptr;
     std::string shown = name.size() > 38 ? name.substr(0, 35) + "..." : name;
     snprintf(cloud_line[0], sizeof cloud_line[0], "%s", printable(shown).c_str());
     snprintf(cloud_line[1], sizeof cloud_line[1], "%d x %d, %u colours", width, height, cloud_colours->count());

@@ -342,15 +342,16 @@ EXPORT("picture_rows") void web_picture_rows(int n)
     }
 }
 
-// A live frame's pixels in the range: 'inside' gets its colours in it.
+// A live frame's pixels in the range: 'inside' gets its colours in it. The
+// colours' values are the cloud's, which its places are then made from.
 static uint64_t live_pixels_in()
 {
     inside->clear();
-    cloud_colours->for_each([](uint32_t c) {
-        double h, s, v;
-        rgb_to_hsv(int(c >> 16), int(c >> 8 & 255), int(c & 255), &h, &s, &v);
-        if (in_range(range, h, s, v)) inside->insert(c);
-    });
+    const uint32_t* rgb;
+    const double* hsv;
+    int n = cloud_colours_hsv(&rgb, &hsv);
+    for (int i = 0; i < n; i++)
+        if (in_range(range, hsv[3 * i], hsv[3 * i + 1], hsv[3 * i + 2])) inside->insert(rgb[i]);
     uint64_t in = 0;
     for (uint32_t p : live_pixels) {
         const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);
@@ -400,8 +401,10 @@ EXPORT("picture_end") void web_picture_end(int opened)
     describe_cloud(picture_name, picture_w, picture_h, nullptr);
     range_to_picture();
     shown_on = 1 - shown_on;
-    shown[1 - shown_on].clear();
-    shown[1 - shown_on].shrink_to_fit();
+    if (!live_shown) {  // a camera's next frame fills the other copy again, in the same room
+        shown[1 - shown_on].clear();
+        shown[1 - shown_on].shrink_to_fit();
+    }
     shown_w = filling_shown_w;
     shown_h = filling_shown_h;
     if (opened) keyboard('e', 0, 0);
@@ -412,13 +415,10 @@ EXPORT("picture_end") void web_picture_end(int opened)
 // shown_w x shown_h as given to shown_begin().
 EXPORT("shown_pixels") uint8_t* web_shown_pixels()
 {
-    const std::vector<uint8_t>& from = shown[shown_on];
+    std::vector<uint8_t>& from = shown[shown_on];
+    if (!cloud_inside) return from.data();  // the page only reads it
     shown_dim.resize(from.size());
-    int n = int(from.size() / 4);
-    if (cloud_inside)
-        dim_outside(from.data(), shown_dim.data(), n, *cloud_inside);
-    else
-        shown_dim = from;
+    dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
     return shown_dim.data();
 }
 

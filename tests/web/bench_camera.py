@@ -6,7 +6,9 @@ for the camera at 30 frames a second: per size, the camera frames read and
 dropped a second, each frame's read (its pixels taken from the video, into
 the colour set and the copy shown: the page's own time) and the solid's
 frame that follows it, in ms, and how the page took the frames' pixels.
-Then 640 x 480 with the CPU throttled four times (the DevTools protocol).
+Then 640 x 480 with a range set (the share of each frame's pixels in it
+counted, its colours outside dimmed), and with the CPU throttled four times
+(the DevTools protocol).
 Median of SESSIONS browsers. Reports; asserts nothing.
 
 Usage: bench_camera.py SITE_DIR OUT_DIR [SESSIONS [SECONDS]]   (default 3, 5)
@@ -37,10 +39,13 @@ def write_y4m(path, w, h, frames=10):
             f.write(b"FRAME\n" + y.tobytes() + cb.resize(half, Image.BOX).tobytes() + cr.resize(half, Image.BOX).tobytes())
 
 
-def session(url, y4m, seconds, throttle):
+RANGE = "20-200,10-90,20-100"
+
+
+def session(url, y4m, seconds, throttle, with_range=False):
     d = c.start_browser(y4m)
     try:
-        b.load(d, url)
+        b.load(d, url + ("#range=" + RANGE.replace(",", "%2C") if with_range else ""))
         if throttle > 1:
             d.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": throttle})
         d.find_element(b.By.ID, "camera").click()
@@ -73,13 +78,14 @@ def main(argv):
     try:
         print(f"{'camera at ' + str(FPS) + ' fps':24} {'read/s':>7} {'dropped/s':>9} {'read ms':>8} {'p95':>6} {'video':>6}"
               f" {'frame ms':>9}   colours, frames taken by")
-        for w, h, throttle in ((640, 480, 1), (1280, 720, 1), (640, 480, 4)):
+        for w, h, throttle, with_range in ((640, 480, 1, False), (640, 480, 1, True), (1280, 720, 1, False),
+                                           (640, 480, 4, False)):
             y4m = os.path.abspath(os.path.join(out, f"camera-{w}x{h}.y4m"))
             if not os.path.exists(y4m):
                 write_y4m(y4m, w, h)
-            runs = [session(url, y4m, seconds, throttle) for _ in range(sessions)]
+            runs = [session(url, y4m, seconds, throttle, with_range) for _ in range(sessions)]
             med = {k: statistics.median(r[k] for r in runs) for k in ("read", "dropped", "ms", "ms95", "draw", "frame")}
-            name = f"{w} x {h}" + (f", CPU / {throttle}" if throttle > 1 else "")
+            name = f"{w} x {h}" + (", range" if with_range else "") + (f", CPU / {throttle}" if throttle > 1 else "")
             print(f"{name:24} {med['read']:7.1f} {med['dropped']:9.1f} {med['ms']:8.2f} {med['ms95']:6.2f} {med['draw']:6.2f}"
                   f" {med['frame']:9.2f}   {runs[0]['colours']}, {'/'.join(sorted(set(r['taken'] for r in runs)))}")
             print(f"{'':24} per session, read/s: " + " ".join(f"{r['read']:.1f}" for r in runs))
