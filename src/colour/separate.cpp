@@ -80,6 +80,15 @@ struct Point {
     uint32_t object, background;
 };
 
+// The loops over the points go one point at a time: made two points to a
+// vector operation, as the web build asks of its loops, they run nearly
+// three times slower.
+#if defined(__clang__)
+#define ONE_POINT_AT_A_TIME _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
+#define ONE_POINT_AT_A_TIME
+#endif
+
 // Indices into the candidate ends: 0 the band's start, 1 its end, 2 and 3
 // saturation's, 4 and 5 value's.
 struct Ends {
@@ -153,6 +162,7 @@ struct Search {
         Ends in = s.smallest(), may = s.largest();
         int m = 0;
         work += n;
+        ONE_POINT_AT_A_TIME
         for (int k = 0; k < n; k++) {
             const Point& p = points[k];
             bool open = (in_known || !holds(p, in.e)) && (may_known || holds(p, may.e));
@@ -183,6 +193,7 @@ struct Search {
         Ends in1 = half[1].smallest(), may1 = half[1].largest();
         Count t[2] = {{c.tp_in, c.fp_in, 0, 0}, {c.tp_in, c.fp_in, 0, 0}};
         work += n;
+        ONE_POINT_AT_A_TIME
         for (int i = 0; i < n; i++) {
             const Point& p = points[i];
             bool a = holds(p, start ? in0.e : may0.e), b = holds(p, start ? may1.e : in1.e);
@@ -229,6 +240,7 @@ struct Search {
                 // Each point held for end k's index from some first one
                 // (an end) or up to some last one (a start): counted there,
                 // then summed along.
+                ONE_POINT_AT_A_TIME
                 for (const Point& p : points) {
                     Ends y = x;
                     y.e[k] = k % 2 ? n - 1 : 0;
