@@ -90,7 +90,8 @@ function frame(w, h, n) {
 }
 
 // One camera frame handed over as camera.js and picture.js do: the frame's
-// rows, the shown copy (at most the canvas, here the frame at half size).
+// rows, the shown copy (at most the canvas, here the frame at its size or
+// less) written and then taken back as the range dims it.
 function read(rgba, w, h) {
   p.picture_live(1);
   p.picture_begin(text('camera: bench'), w, h);
@@ -104,6 +105,7 @@ function read(rgba, w, h) {
     p.picture_rows(rows * w);
   }
   p.picture_end(0);
+  p.shown_pixels(); // the copy shown beside the solid, dimmed outside a range
 }
 
 function colours(rgba) {

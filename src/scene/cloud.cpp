@@ -3,6 +3,7 @@
 #include <GL/glut.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "view/state.h"
@@ -29,55 +30,71 @@ void range_colours(const HsvRange& range, ColourSet* inside)
 }
 
 // The points: the colours in increasing order, their places, and, once a
-// range has been tested on them, their hue, saturation and value.
+// range has been tested on them, their hue, saturation and value; the first
+// npoints of each. The arrays only grow, so that a camera's frames, one set
+// after another, allocate nothing.
 static std::vector<uint32_t> point_rgb;
 static std::vector<double> point_hsv, point_xyz;
+static size_t npoints = 0;
 static const ColourSet* listed_of = nullptr;  // the set point_rgb and point_hsv are of
 static const ColourSet* places_of = nullptr;  // the set the places are of
 static int places_prism = -1;                  // and the shape
 long cloud_places_made = 0;
 
+template <class T>
+static T* room(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n) v.resize(n);
+    return v.data();
+}
+
+// Written through a pointer (a push_back a colour costs a fifth of the
+// frame in the browser), the room grown as a larger set comes.
 static void list_colours()
 {
-    point_rgb.clear();
-    cloud_colours->for_each([](uint32_t c) { point_rgb.push_back(c); });
+    size_t n = 0, end = point_rgb.size();
+    uint32_t* out = point_rgb.data();
+    cloud_colours->for_each([&](uint32_t c) {
+        if (n == end) out = room(point_rgb, end = 2 * end + 4096);
+        out[n++] = c;
+    });
+    npoints = n;
 }
 
 int cloud_colours_hsv(const uint32_t** rgb, const double** hsv)
 {
     if (listed_of != cloud_colours) {
         list_colours();
-        point_hsv.resize(point_rgb.size() * 3);
-        for (size_t i = 0; i < point_rgb.size(); i++) {
+        double* t = room(point_hsv, 3 * npoints);
+        for (size_t i = 0; i < npoints; i++) {
             uint32_t c = point_rgb[i];
-            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &point_hsv[3 * i], &point_hsv[3 * i + 1],
-                       &point_hsv[3 * i + 2]);
+            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &t[3 * i], &t[3 * i + 1], &t[3 * i + 2]);
         }
         listed_of = cloud_colours;
     }
     *rgb = point_rgb.data();
     *hsv = point_hsv.data();
-    return (int)point_rgb.size();
+    return (int)npoints;
 }
 
 int cloud_points(const uint32_t** rgb, const double** xyz)
 {
     if (places_of != cloud_colours || places_prism != prism) {
-        if (listed_of == cloud_colours) {
-            point_xyz.resize(point_rgb.size() * 3);
-            for (size_t i = 0; i < point_rgb.size(); i++) {
-                const double* c = &point_hsv[3 * i];
-                colour_place(c[0], c[1], c[2], &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
-            }
-        } else {
+        if (listed_of != cloud_colours) {
             list_colours();
             listed_of = nullptr;  // the colours, without their values
-            point_xyz.resize(point_rgb.size() * 3);
-            for (size_t i = 0; i < point_rgb.size(); i++) {
+        }
+        double* p = room(point_xyz, 3 * npoints);
+        if (listed_of) {
+            const double* t = point_hsv.data();
+            for (size_t i = 0; i < npoints; i++)
+                colour_place(t[3 * i], t[3 * i + 1], t[3 * i + 2], &p[3 * i], &p[3 * i + 1], &p[3 * i + 2]);
+        } else {
+            for (size_t i = 0; i < npoints; i++) {
                 uint32_t c = point_rgb[i];
                 double h, s, v;
                 rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
-                colour_place(h, s, v, &point_xyz[3 * i], &point_xyz[3 * i + 1], &point_xyz[3 * i + 2]);
+                colour_place(h, s, v, &p[3 * i], &p[3 * i + 1], &p[3 * i + 2]);
             }
         }
         places_of = cloud_colours;
@@ -86,7 +103,7 @@ int cloud_points(const uint32_t** rgb, const double** xyz)
     }
     *rgb = point_rgb.data();
     *xyz = point_xyz.data();
-    return (int)point_rgb.size();
+    return (int)npoints;
 }
 
 // Four short lines, so that they keep left of the solid (x < 350): the
@@ -155,12 +172,19 @@ void draw_cloud_text()
     for (int i = 0; i < 4 && cloud_line[i][0] != '\0'; i++) render_string(0, 150 + 15 * i, cloud_line[i]);
 }
 
+// A pixel is one 32-bit word, R in its low byte (as ColourSet reads rows),
+// dimmed through a table of each level's dimmed level.
 void dim_outside(const uint8_t* from, uint8_t* to, int n, const ColourSet& inside)
 {
-    for (int i = 0; i < 4 * n; i += 4) {
-        const uint8_t* p = from + i;
-        bool in = p[3] == 0 || inside.test(uint32_t(p[0]) << 16 | p[1] << 8 | p[2]);
-        for (int c = 0; c < 3; c++) to[i + c] = in ? p[c] : (uint8_t)cloud_dim(p[c]);
-        to[i + 3] = p[3];
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pixel is read as one little-endian word");
+    uint32_t dim[256];
+    for (int l = 0; l < 256; l++) dim[l] = uint32_t(cloud_dim(l));
+    for (int i = 0; i < n; i++) {
+        uint32_t w;
+        memcpy(&w, from + 4 * i, 4);
+        bool in = w <= 0xffffff || inside.test(__builtin_bswap32(w) >> 8);
+        uint32_t d = dim[w & 255] | dim[w >> 8 & 255] << 8 | dim[w >> 16 & 255] << 16 | (w & 0xff000000u);
+        w = in ? w : d;
+        memcpy(to + 4 * i, &w, 4);
     }
 }

@@ -169,6 +169,35 @@ TEST_P(CloudFrames, EachFrameIsTheFrameDrawnAfresh)
     }
 }
 
+// The picture shown beside the solid: a pixel whose colour is outside the
+// range has each channel dimmed and keeps its alpha; one inside, and a fully
+// transparent one, stay as they are; in place as well as into another copy.
+TEST(DimOutside, DimsTheColoursOutsideOnly)
+{
+    ColourSet inside;
+    inside.insert(0x102030);
+    inside.insert(0xff00ff);
+    const struct {
+        uint8_t in[4], out[4];
+    } cases[] = {
+        {{0x10, 0x20, 0x30, 255}, {0x10, 0x20, 0x30, 255}},
+        {{0xff, 0x00, 0xff, 128}, {0xff, 0x00, 0xff, 128}},
+        {{0x30, 0x20, 0x10, 255}, {80 + (0x30 - 80) / 4, 80 + (0x20 - 80) / 4, 80 + (0x10 - 80) / 4, 255}},
+        {{255, 0, 80, 7}, {80 + 175 / 4, 80 - 80 / 4, 80, 7}},
+        {{255, 0, 80, 0}, {255, 0, 80, 0}},
+    };
+    std::vector<uint8_t> from, expected;
+    for (const auto& c : cases) {
+        from.insert(from.end(), c.in, c.in + 4);
+        expected.insert(expected.end(), c.out, c.out + 4);
+    }
+    std::vector<uint8_t> to(from.size(), 1);
+    dim_outside(from.data(), to.data(), int(std::size(cases)), inside);
+    EXPECT_EQ(to, expected);
+    dim_outside(from.data(), from.data(), int(std::size(cases)), inside);
+    EXPECT_EQ(from, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, CloudFrames, ::testing::Values("outline=1 ith=60 iph=30", "surface=0 ith=75 iph=200"));
 
 }  // namespace

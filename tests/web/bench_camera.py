@@ -60,7 +60,7 @@ def session(url, y4m, seconds, throttle, with_range=False):
         took = time.monotonic() - t0
         return {"read": read / took, "dropped": dropped / took, "ms": statistics.median(ms),
                 "ms95": sorted(ms)[int(0.95 * (len(ms) - 1))], "frame": statistics.median(frame_ms),
-                "draw": statistics.median(draw_ms), "taken": taken,
+                "draw": statistics.median(draw_ms), "taken": taken or "canvas",
                 "colours": info.split("\n")[1] if "\n" in info else info}
     finally:
         d.quit()
