@@ -51,10 +51,10 @@ struct GridSearch {
 };
 GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed = 0);
 
-// How many points separate() lets the search look at: some 20 ms natively
-// and 40 ms in the page's WebAssembly, so that a pick answers within a
+// How many points separate() lets the search look at: some 17 ms natively
+// and 30 ms in the page's WebAssembly, so that a pick answers within a
 // tenth of a second.
-constexpr uint64_t kSearchWork = 6000000;
+constexpr uint64_t kSearchWork = 5000000;
 
 // What a user is given for the picks (at least one object pixel): the best
 // range, or, where it scores no higher than the smallest range holding every
