@@ -48,8 +48,8 @@ static T* room(std::vector<T>& v, size_t n)
     return v.data();
 }
 
-// Written through a pointer (a push_back a colour costs a fifth of the
-// frame in the browser), the room grown as a larger set comes.
+// Written through a pointer rather than a push_back a colour, the room
+// grown as a larger set comes.
 static void list_colours()
 {
     size_t n = 0, end = point_rgb.size();
