@@ -6,8 +6,8 @@
 // makes for the newest one shown, and those that came while the last was
 // being read are dropped and counted. The browser copies a frame's pixels
 // as RGBA straight from the video frame where it can, which costs a fraction
-// of drawing it on a canvas and reading that back (the same pixels);
-// otherwise the frame goes through a canvas. Freeze keeps the frame as a picture;
+// of drawing it on a canvas and reading that back (the same pixels, as the
+// first copy is checked to be); otherwise the frame goes through a canvas. Freeze keeps the frame as a picture;
 // Save frame writes it as a PNG. Nothing leaves the page: the one frame
 // shown is all that is kept.
 import { hsv, keep, program, programText } from './program.js';
@@ -36,6 +36,7 @@ let lastPresented = -1; // the browser's count of frames shown, at the last one 
 let first = true; // the first frame of a start switches to the outline, as a file does
 let reading = false; // a frame's pixels are on their way: later frames are dropped
 let copies = typeof VideoFrame === 'function'; // false once the browser has failed to copy a frame
+let copyChecked = false; // the first copy is held against the same frame drawn on a canvas
 
 function say(text) {
   message.textContent = text;
@@ -106,6 +107,15 @@ function frameSource(width, height) {
   return s;
 }
 
+// Whether frame f drawn on the source's canvas gives the pixels in s.rgba.
+function drawnAlike(s, f) {
+  const ctx = s.context();
+  ctx.drawImage(f, 0, 0);
+  const drawn = ctx.getImageData(0, 0, s.width, s.height, { colorSpace: 'srgb' }).data;
+  for (let i = 0; i < drawn.length; i++) if (drawn[i] !== s.rgba[i]) return false;
+  return true;
+}
+
 // The frame the video shows now into s.rgba: copied by the browser where it
 // can (a frame turned or mirrored by its metadata, or of another shown
 // size, is drawn instead, as drawing applies those); else drawn on the
@@ -124,8 +134,16 @@ async function take(s) {
         const t0 = performance.now();
         const copied = f.copyTo(s.rgba, { format: 'RGBA', colorSpace: 'srgb' });
         const ms = performance.now() - t0;
-        await copied;
-        return { how: 'copy', ms };
+        // A browser that knows no format to copy to copies the frame's own
+        // planes; one whose copy is not the canvas's pixels is not trusted
+        // with the rest.
+        const planes = await copied;
+        const rgba = planes.length === 1 && planes[0].offset === 0 && planes[0].stride === 4 * s.width;
+        if (rgba && (copyChecked || drawnAlike(s, f))) {
+          copyChecked = true;
+          return { how: 'copy', ms };
+        }
+        copies = false;
       }
     } catch {
       copies = false; // this browser copies no RGBA
