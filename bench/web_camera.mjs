@@ -1,12 +1,13 @@
 // A live camera's frames in the web module, in Node's WebAssembly engine
 // (the browser's, without the page): frames of one noisy photo-like scene,
 // each with its own noise and its colours through 4:2:0 chroma as a camera's
-// video gives them (about 300,000 colours a 640 x 480 frame), are handed over
-// as the page hands a camera frame over, each followed by the frame of the
-// solid drawn after it (the kept solid laid, the new cloud drawn). Per size
-// and case (no range, a range), the median wall time of a frame's read (its
-// pixels into the colour set and the shown copy) and of the solid's frame.
-// Reports; asserts nothing.
+// video gives them (about 234,000 colours a 640 x 480 frame, a third of them
+// the last frame's), are handed over as the page hands a camera frame over,
+// each followed by the frame of the solid drawn after it (the kept solid
+// laid, the new cloud drawn). Per size and case (no range, a range), the
+// median wall time of a frame's read (its pixels into the colour set and the
+// shown copy) and of the solid's frame, the frames' mean number of colours
+// and the share of them the last frame has too. Reports; asserts nothing.
 //
 // Usage: node bench/web_camera.mjs MODULE.wasm [FRAMES]   (default 60)
 import { readFileSync } from 'node:fs';
