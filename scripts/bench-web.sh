@@ -33,6 +33,8 @@ esac
 scripts/setup.sh test
 if [ $camera -eq 1 ]; then
   ./web build > /dev/null
+  echo "A camera's frames, the module's part in Node (bench/web_camera.mjs) ..."
+  node bench/web_camera.mjs build-web/site/hsv.wasm
   echo "A camera's frames in headless Chromium (tests/web/bench_camera.py) ..."
   mkdir -p build-web/bench
   exec /usr/bin/python3 tests/web/bench_camera.py build-web/site build-web/bench "${SESSIONS:-3}"

@@ -7,8 +7,10 @@ dropped a second, each frame's read (its pixels taken from the video, into
 the colour set and the copy shown: the page's own time) and the solid's
 frame that follows it, in ms, and how the page took the frames' pixels.
 Then 640 x 480 with a range set (the share of each frame's pixels in it
-counted, its colours outside dimmed), and with the CPU throttled four times
-(the DevTools protocol).
+counted, its colours outside dimmed), with the CPU throttled four times
+(the DevTools protocol), and a room-like scene of plain things under one
+light with a sensor's noise, nearer what a webcam gives (some 25,000
+colours), without and with the range.
 Median of SESSIONS browsers. Reports; asserts nothing.
 
 Usage: bench_camera.py SITE_DIR OUT_DIR [SESSIONS [SECONDS]]   (default 3, 5)
@@ -19,7 +21,7 @@ import statistics
 import sys
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops, ImageDraw
 
 import browser_test as b
 import camera_test as c
@@ -28,12 +30,28 @@ from bench_picture import photo
 FPS = 30
 
 
-def write_y4m(path, w, h, frames=10):
-    """Frames of one noisy scene, each with its own noise; full-range 4:2:0."""
+def room(w, h, noise=6):
+    """A room as a webcam sees it: a wall, a table and a few things of plain
+    colours, lit from one side, with a sensor's noise in each channel (some
+    25,000 colours at 640 x 480 once through 4:2:0)."""
+    light = Image.linear_gradient("L").rotate(90).resize((w, h)).point(lambda v: 110 + v * 145 // 255)
+    base = Image.new("RGB", (w, h), (200, 190, 170))
+    d = ImageDraw.Draw(base)
+    d.rectangle([0, h * 3 // 5, w, h], fill=(140, 95, 60))
+    d.ellipse([w // 5, h // 4, w // 5 + w // 4, h // 4 + w // 4], fill=(210, 40, 35))
+    d.rectangle([w // 2, h // 3, w // 2 + w // 6, h * 3 // 5 + h // 10], fill=(40, 90, 170))
+    d.rectangle([w * 3 // 4, h // 2, w * 3 // 4 + w // 10, h * 3 // 5 + h // 8], fill=(240, 200, 40))
+    lit = Image.merge("RGB", [ImageChops.multiply(c, light) for c in base.split()])
+    return Image.merge("RGB", [ImageChops.add(c, Image.effect_noise((w, h), noise), 1.0, -128) for c in lit.split()])
+
+
+def write_y4m(path, w, h, frames=10, scene="noisy"):
+    """Frames of one scene, each with its own noise; full-range 4:2:0."""
     with open(path, "wb") as f:
         f.write(f"YUV4MPEG2 W{w} H{h} F{FPS}:1 Ip A1:1 C420jpeg\n".encode())
         for n in range(frames):
-            ycc = photo(w, h, noise=8 + n).convert("YCbCr")
+            frame = photo(w, h, noise=8 + n) if scene == "noisy" else room(w, h)
+            ycc = frame.convert("YCbCr")
             y, cb, cr = ycc.split()
             half = (w // 2, h // 2)
             f.write(b"FRAME\n" + y.tobytes() + cb.resize(half, Image.BOX).tobytes() + cr.resize(half, Image.BOX).tobytes())
@@ -78,14 +96,15 @@ def main(argv):
     try:
         print(f"{'camera at ' + str(FPS) + ' fps':24} {'read/s':>7} {'dropped/s':>9} {'read ms':>8} {'p95':>6} {'video':>6}"
               f" {'frame ms':>9}   colours, frames taken by")
-        for w, h, throttle, with_range in ((640, 480, 1, False), (640, 480, 1, True), (1280, 720, 1, False),
-                                           (640, 480, 4, False)):
-            y4m = os.path.abspath(os.path.join(out, f"camera-{w}x{h}.y4m"))
+        for w, h, throttle, with_range, scene in ((640, 480, 1, False, "noisy"), (640, 480, 1, True, "noisy"),
+                                                  (1280, 720, 1, False, "noisy"), (640, 480, 4, False, "noisy"),
+                                                  (640, 480, 1, False, "room"), (640, 480, 1, True, "room")):
+            y4m = os.path.abspath(os.path.join(out, f"camera-{scene}-{w}x{h}.y4m"))
             if not os.path.exists(y4m):
-                write_y4m(y4m, w, h)
+                write_y4m(y4m, w, h, scene=scene)
             runs = [session(url, y4m, seconds, throttle, with_range) for _ in range(sessions)]
             med = {k: statistics.median(r[k] for r in runs) for k in ("read", "dropped", "ms", "ms95", "draw", "frame")}
-            name = f"{w} x {h}" + (", range" if with_range else "") + (f", CPU / {throttle}" if throttle > 1 else "")
+            name = f"{w} x {h}" + (", room" if scene == "room" else "") + (", range" if with_range else "") + (f", CPU / {throttle}" if throttle > 1 else "")
             print(f"{name:24} {med['read']:7.1f} {med['dropped']:9.1f} {med['ms']:8.2f} {med['ms95']:6.2f} {med['draw']:6.2f}"
                   f" {med['frame']:9.2f}   {runs[0]['colours']}, {'/'.join(sorted(set(r['taken'] for r in runs)))}")
             print(f"{'':24} per session, read/s: " + " ".join(f"{r['read']:.1f}" for r in runs))
