@@ -122,7 +122,6 @@ struct Search {
     // a part of the same front.
     std::vector<Point> points;
     uint64_t object = 0;  // every object pixel
-    bool found = false;
     uint64_t best_tp = 0, best_fp = 0;
     Ends best{};
     // Points looked at, and where the work allowed ran out, the highest
@@ -148,8 +147,8 @@ struct Search {
 
     void offer(const Ends& x, uint64_t tp, uint64_t fp)
     {
-        if (tp == 0 || !writable(x) || (found && !higher(tp, fp, best_tp, best_fp, object))) return;
-        found = true;
+        // best_tp is 0 until a range is found; every range offered holds an object pixel.
+        if (tp == 0 || !writable(x) || !higher(tp, fp, best_tp, best_fp, object)) return;
         best_tp = tp, best_fp = fp, best = x;
     }
 
@@ -213,7 +212,7 @@ struct Search {
         for (int h : {first, 1 - first}) {
             // No range of the set scores above all its object pixels that
             // may be in against only the background that must be.
-            if (!open[h] || (found && !higher(top(h), t[h].fp_in, best_tp, best_fp, object))) continue;
+            if (!open[h] || !higher(top(h), t[h].fp_in, best_tp, best_fp, object)) continue;
             if (allowed && work > allowed) {
                 unsearched = std::max(unsearched, 2.0 * top(h) / double(top(h) + t[h].fp_in + object));
                 continue;
@@ -264,7 +263,7 @@ struct Search {
                 for (int i = 0; i < n; i++) {
                     y.e[k] = i;
                     if (tp[i] > 0 && writable(y) && higher(tp[i], fp[i], best_tp, best_fp, object)) {
-                        best_tp = tp[i], best_fp = fp[i], best = y, found = true;
+                        best_tp = tp[i], best_fp = fp[i], best = y;
                         x = y;
                         moved = true;
                     }

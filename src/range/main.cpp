@@ -95,8 +95,8 @@ int fit(const RangeOptions& o)
 {
     ColourTally tally;
     tally.clear();
-    // Each picked pixel once, as the colour and its kind: 1 the object's, 2
-    // the background's; a pixel picked as both is neither.
+    // Each picked pixel once, as its colour and (low two bits) its kind: 1
+    // the object's, 2 the background's, 3 both, which counts as neither.
     std::vector<uint32_t> picked;
     std::vector<uint8_t> flags;
     int y = 0;
@@ -112,7 +112,7 @@ int fit(const RangeOptions& o)
             for (int x = 0; x < width; x++) {
                 const uint8_t* q = rgba + 4 * x;
                 if (flags[x] != 0 && q[3] != 0)
-                    picked.push_back(uint32_t(flags[x]) << 24 | uint32_t(q[0]) << 16 | q[1] << 8 | q[2]);
+                    picked.push_back((uint32_t(q[0]) << 16 | q[1] << 8 | q[2]) << 2 | flags[x]);
             }
             y++;
         },
@@ -123,13 +123,12 @@ int fit(const RangeOptions& o)
             if (p.x >= info.width || p.y >= info.height)
                 return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
                                    std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
-    // By colour, then kind: the counts of each.
-    std::sort(picked.begin(), picked.end(),
-              [](uint32_t a, uint32_t b) { return (a & 0xffffff) != (b & 0xffffff) ? (a & 0xffffff) < (b & 0xffffff) : a < b; });
+    // By colour, so that each colour's pixels of each kind are counted together.
+    std::sort(picked.begin(), picked.end());
     std::vector<PickedColour> colours;
     bool object = false, both = false;
     for (uint32_t p : picked) {
-        uint32_t rgb = p & 0xffffff, kind = p >> 24;
+        uint32_t rgb = p >> 2, kind = p & 3;
         both = both || kind == 3;
         if (kind == 3) continue;
         if (colours.empty() || colours.back().rgb != rgb) colours.push_back({rgb, 0, 0});

@@ -540,6 +540,14 @@ EXPORT("separate") int web_separate(int n)
     return s.separates ? 1 : 2;
 }
 
+// "precision P% recall R%" of picked pixels, as separate() writes it, into
+// text(); returns its length.
+EXPORT("figures") int web_figures(int object_in, int object_out, int background_in, int background_out)
+{
+    auto count = [](int n) { return uint64_t(n < 0 ? 0 : n); };
+    return put_text(figures_text({count(object_in), count(object_out), count(background_in), count(background_out)}));
+}
+
 // Whether the picture's colour 0xRRGGBB is in the range set (0: no range).
 EXPORT("colour_in_range") int web_colour_in_range(int rgb)
 {

@@ -363,10 +363,6 @@ function pick(rect, kind) {
   return true;
 }
 
-// The range and its figures for the picks: without background, the fit
-// to it. Kept to tell them from a range set otherwise.
-let fitted = null;
-
 const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
 // Fits the range to the picks: the smallest one holding every colour of
@@ -375,7 +371,6 @@ const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 // the page then as it was.
 function fitPicks() {
   if (!picks.length) {
-    fitted = null;
     pickInfo.textContent = '';
     followRange();
     return '';
@@ -399,11 +394,11 @@ function fitPicks() {
     words[k++] = objectCounts[s];
     words[k++] = backgroundCounts[s];
   }
-  let range, figures = '', note = '', how = 1;
+  let range, note = '', how = 1;
   if (separating) {
     how = program.separate(n);
     if (!how) return programText();
-    [range, figures, note = ''] = programText().split('\n');
+    [range, , note = ''] = programText().split('\n');
   } else {
     range = programText(program.fit(n));
   }
@@ -413,32 +408,21 @@ function fitPicks() {
   pickInfo.textContent = `${plural(picks.length, 'pick')}${counted}, ${plural(n, 'colour')}: range ${range}` +
     (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '') +
     (note ? `. ${note[0].toUpperCase()}${note.slice(1)}.` : '');
-  fitted = { range, figures };
   const t1 = performance.now();
   useRange(range);
   rangeMs = performance.now() - t1 - marksMs;
   return '';
 }
 
-// C's "%.1f" of a share in percent: the value's nearest tenth, a tie (only
-// x.25 and x.75 are exact in binary) to the even tenth, where toFixed
-// rounds up.
-const tenth = (v) => (v % 1 === 0.25 ? `${Math.floor(v)}.2` : v.toFixed(1));
-
 // The figures of the range set on the picks, where there are background
-// picks: those the program gave for the range fitted, else counted here.
+// picks: counted here, written as the program writes them.
 function showFigures() {
   let text = '';
   if (backgroundPixels && rangeSet) {
-    if (fitted && rangeSet === fitted.range) {
-      text = fitted.figures;
-    } else {
-      let objectIn = 0, backgroundIn = 0;
-      for (let s = 0; s < keys.length; s++)
-        if (inside[s]) objectIn += objectCounts[s], backgroundIn += backgroundCounts[s];
-      const all = objectIn + backgroundIn;
-      text = `precision ${tenth(all ? (100 * objectIn) / all : 0)}% recall ${tenth((100 * objectIn) / objectPixels)}%`;
-    }
+    let objectIn = 0, backgroundIn = 0;
+    for (let s = 0; s < keys.length; s++)
+      if (inside[s]) objectIn += objectCounts[s], backgroundIn += backgroundCounts[s];
+    text = programText(program.figures(objectIn, objectPixels - objectIn, backgroundIn, backgroundPixels - backgroundIn));
   }
   pickFigures.textContent = text;
 }
