@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         }
     }
     range_shown = o.has_range;
-    if (o.has_range) range_shape = o.range;
+    if (o.has_range) range_shape = range_in_degrees(o.range);
     view_start();
     if (!o.image.empty()) outline = 1;  // the cloud inside is seen whole through the outline
     print_help();

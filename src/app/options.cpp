@@ -4,6 +4,7 @@
 
 #include "view/state.h"
 #include "colour/colour_text.h"
+#include "options/options.h"
 #include "scene/marks.h"
 
 // The toolkit's options that take a value; the value is not an image.
@@ -27,20 +28,10 @@ static const char* value_of(const char* name, int* i, int argc, char** argv, boo
     return argv[++*i];
 }
 
-// A file to write: not empty, and not standard output.
-static bool file_name(const char* option, const char* value, std::string* out, std::string* error)
-{
-    if (value[0] == '\0' || strcmp(value, "-") == 0) {
-        *error = std::string(option) + ": give a file name";
-        return false;
-    }
-    *out = value;
-    return true;
-}
-
 bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
 {
     int out = 1;
+    RangeArg range;
     for (int i = 1; i < *argc; i++) {
         bool missing = false;
         const char* a = argv[i];
@@ -49,16 +40,18 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
                 *error = "--mark: " + *error;
                 return false;
             }
-        } else if (const char* range = value_of("--range", &i, *argc, argv, &missing)) {
-            if (!parse_range(range, &o->range, error)) {
-                *error = "--range: " + *error;
-                return false;
-            }
-            o->has_range = true;
+        } else if (const char* text = value_of("--range", &i, *argc, argv, &missing)) {
+            range.text = text;
+            range.given = o->has_range = true;
+        } else if (const char* units = value_of("--units", &i, *argc, argv, &missing)) {
+            range.units = units;
+            range.units_given = true;
         } else if (const char* mask = value_of("--mask-out", &i, *argc, argv, &missing)) {
-            if (!file_name("--mask-out", mask, &o->mask_out, error)) return false;
+            if (!out_file("--mask-out", mask, error)) return false;
+            o->mask_out = mask;
         } else if (const char* preview = value_of("--preview-out", &i, *argc, argv, &missing)) {
-            if (!file_name("--preview-out", preview, &o->preview_out, error)) return false;
+            if (!out_file("--preview-out", preview, error)) return false;
+            o->preview_out = preview;
         } else if (strcmp(a, "--outline") == 0) {
             outline = 1;  // and E is bound, to come back to it after W or S
             outline_asked = 1;
@@ -78,21 +71,11 @@ bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
     }
     argv[out] = nullptr;
     *argc = out;
-    // Without a picture a range only shows its shape.
-    for (const std::string* path : {&o->mask_out, &o->preview_out}) {
-        std::string name = path == &o->mask_out ? "--mask-out" : "--preview-out";
-        if (!path->empty() && (o->image.empty() || !o->has_range)) {
-            *error = name + " needs an image and --range";
-            return false;
-        }
-        if (!path->empty() && *path == o->image) {
-            *error = name + " names the picture";
-            return false;
-        }
-    }
-    if (!o->mask_out.empty() && o->mask_out == o->preview_out) {
-        *error = "--mask-out and --preview-out name the same file";
+    if (range.units_given && !range.given) {
+        *error = "--units goes with --range";
         return false;
     }
-    return true;
+    if (range.given && !read_range(range, "--range", &o->range, error)) return false;
+    // Without a picture a range only shows its shape.
+    return check_range_files({o->mask_out, o->preview_out}, o->image, o->has_range, "", error);
 }

@@ -2,6 +2,7 @@
 // toolkit reads its own:
 //   --mark COLOUR, --mark=COLOUR   mark a colour (repeatable)
 //   --range H1-H2,S1-S2,V1-V2       show the range's shape; dim the picture's colours outside it
+//   --units UNITS                   the units --range is written in (degrees, opencv, opencv-full)
 //   --mask-out FILE                 with an image and --range: write its binary mask (grey PNG)
 //   --preview-out FILE              with an image and --range: write it dimmed outside the range
 //   --outline                       start with the solid as its outline (E)

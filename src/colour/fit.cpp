@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "colour/colour_text.h"
+#include "colour/hsv8.h"
 
-bool parse_tolerance(const std::string& text, HsvTolerance* t, std::string* error)
+bool parse_tolerance(const std::string& text, Units units, HsvTolerance* t, std::string* error)
 {
     std::string s;
     for (char ch : text)
         if (ch != ' ' && ch != '\t') s += ch;
     double v[3];
-    const double max[3] = {360, 100, 100};
+    const bool whole = units != Units::kDegrees;
+    const double max[3] = {whole ? hue_steps(units) - 1.0 : 360, level_top(units), level_top(units)};
     size_t at = 0;
     bool ok = true;
     for (int i = 0; i < 3 && ok; i++) {
@@ -25,14 +27,17 @@ bool parse_tolerance(const std::string& text, HsvTolerance* t, std::string* erro
         }
         std::string part = s.substr(at, end - at);
         ok = !part.empty() && part.size() <= 12 && part != "." &&
-             part.find_first_not_of("0123456789.") == std::string::npos && part.find('.') == part.rfind('.');
+             part.find_first_not_of("0123456789.") == std::string::npos && part.find('.') == part.rfind('.') &&
+             (!whole || part.find('.') == std::string::npos);
         if (ok) v[i] = strtod(part.c_str(), nullptr);
         ok = ok && v[i] <= max[i];
         at = end + 1;
     }
     if (!ok) {
-        *error = "'" + printable(text) +
-                 "' is not a tolerance: give H,S,V: hue in degrees 0-360, saturation and value in percent 0-100";
+        *error = "'" + printable(text) + "' is not a tolerance: give H,S,V: " +
+                 (whole ? std::string("whole steps, hue 0-") + std::to_string(int(max[0])) +
+                              ", saturation and value 0-255 (" + units_name(units) + " units)"
+                        : std::string("hue in degrees 0-360, saturation and value in percent 0-100"));
         return false;
     }
     *t = {v[0], v[1], v[2]};
@@ -83,45 +88,49 @@ HsvRange fit_range(const uint32_t* rgb, size_t n, const HsvTolerance& tol)
     return r;
 }
 
-namespace {
-
-// Bounds are written in hundredths: k / 100 with the trailing zeros left out.
-std::string hundredths(long k)
+HsvTolerance default_tolerance(Units units)
 {
-    char text[32];
-    if (k % 100 == 0)
-        snprintf(text, sizeof text, "%ld", k / 100);
-    else if (k % 10 == 0)
-        snprintf(text, sizeof text, "%ld.%ld", k / 100, k % 100 / 10);
-    else
-        snprintf(text, sizeof text, "%ld.%02ld", k / 100, k % 100);
-    return text;
+    if (units == Units::kDegrees) return {5, 5, 5};
+    // 5 degrees and 5% of 255, rounded up to whole steps.
+    return {std::ceil(5.0 * hue_steps(units) / 360.0), 13, 13};
 }
 
-// The greatest hundredth whose text reads back at most x, and the least
-// whose text reads back at least x: decided on the text as parse_range()
-// reads it, not on x * 100, which may round either way.
-long down(double x)
+HsvRange fit_range(const uint32_t* rgb, size_t n, const HsvTolerance& tol, Units units)
 {
-    long k = std::lround(std::floor(x * 100.0));
-    while (k > 0 && strtod(hundredths(k).c_str(), nullptr) > x) k--;
-    return k;
-}
-
-long up(double x, long max)
-{
-    long k = std::lround(std::ceil(x * 100.0));
-    while (k < max && strtod(hundredths(k).c_str(), nullptr) < x) k++;
-    return std::min(k, max);
-}
-
-}  // namespace
-
-std::string range_text(const HsvRange& r)
-{
-    long h1 = down(r.h1), h2 = up(r.h2, 36000);
-    // Rounded outward, a band that wraps can close over itself: it then holds every hue.
-    if (r.h1 > r.h2 && h1 <= h2) h1 = 0, h2 = 36000;
-    return hundredths(h1) + "-" + hundredths(h2) + "," + hundredths(down(r.s1)) + "-" +
-           hundredths(up(r.s2, 10000)) + "," + hundredths(down(r.v1)) + "-" + hundredths(up(r.v2, 10000));
+    if (units == Units::kDegrees) return fit_range(rgb, n, tol);
+    const int steps = hue_steps(units);
+    std::vector<bool> hue(size_t(steps), false);
+    int s1 = 255, s2 = 0, v1 = 255, v2 = 0;
+    for (size_t i = 0; i < n; i++) {
+        int h, s, v;
+        rgb_to_hsv8(int(rgb[i] >> 16 & 255), int(rgb[i] >> 8 & 255), int(rgb[i] & 255), steps, &h, &s, &v);
+        hue[size_t(h)] = true;
+        s1 = std::min(s1, s), s2 = std::max(s2, s), v1 = std::min(v1, v), v2 = std::max(v2, v);
+    }
+    // The shortest arc leaves out the widest run of steps no colour has.
+    int first = -1, last = -1, h1 = 0, h2 = 0;
+    for (int h = 0; h < steps; h++)
+        if (hue[size_t(h)]) {
+            if (first < 0) first = h;
+            last = h;
+        }
+    int widest = first + steps - last - 1;  // the run through red
+    h1 = first, h2 = last;
+    for (int h = first + 1, prev = first; h <= last; h++) {
+        if (!hue[size_t(h)]) continue;
+        if (h - prev - 1 > widest) widest = h - prev - 1, h1 = h, h2 = prev;
+        prev = h;
+    }
+    const int t = int(tol.h), covered = steps - widest;  // steps the arc holds
+    HsvRange r;
+    r.units = units;
+    if (covered + 2 * t >= steps) {
+        r.h1 = 0, r.h2 = steps - 1;
+    } else {
+        r.h1 = (h1 - t + steps) % steps;
+        r.h2 = (h2 + t) % steps;
+    }
+    r.s1 = std::max(0, s1 - int(tol.s)), r.s2 = std::min(255, s2 + int(tol.s));
+    r.v1 = std::max(0, v1 - int(tol.v)), r.v2 = std::min(255, v2 + int(tol.v));
+    return r;
 }

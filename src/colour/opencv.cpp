@@ -9,6 +9,17 @@
 // bound, within one 8-bit step of it.
 int opencv_bounds(const HsvRange& r, Bounds8 box[2])
 {
+    if (r.units != Units::kDegrees) {
+        // Written in the numbers themselves: the bounds are the range.
+        int lo[3] = {int(r.h1), int(r.s1), int(r.v1)}, hi[3] = {int(r.h2), int(r.s2), int(r.v2)};
+        if (r.h1 <= r.h2) {
+            box[0] = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+            return 1;
+        }
+        box[0] = {{lo[0], lo[1], lo[2]}, {int(hue_top(r.units)), hi[1], hi[2]}};
+        box[1] = {{0, lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+        return 2;
+    }
     // The levels m whose value (m / 255) * 100, as in_range() compares it, lies in v1..v2.
     int vlo = 256, vhi = -1;
     for (int m = 0; m < 256; m++) {

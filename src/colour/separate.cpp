@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "colour/colour_text.h"
+#include "colour/hsv8.h"
 
 PickFigures count_picks(const HsvRange& r, const PickedColour* picks, size_t n)
 {
     PickFigures f{0, 0, 0, 0};
     for (size_t i = 0; i < n; i++) {
         const PickedColour& p = picks[i];
-        double h, s, v;
-        rgb_to_hsv(int(p.rgb >> 16 & 255), int(p.rgb >> 8 & 255), int(p.rgb & 255), &h, &s, &v);
-        if (in_range(r, h, s, v)) {
+        if (colour_in_range(r, p.rgb)) {
             f.object_in += p.object;
             f.background_in += p.background;
         } else {
@@ -64,13 +63,42 @@ int cell(double x)
     return twice == k ? 2 * int(k) : 2 * int(k) + 1;
 }
 
-// Hue cells 0..1439 hold [0, 360); cell 1440 is the end 360, which no hue
-// reaches, so that 340-360 and 340-0 stay apart. A band's end is unrolled
-// past its start: an end e >= kTurn stands for e - kTurn, and the band
-// [start, e] holds hue cell x when it holds x or x + kTurn.
-constexpr int kHueCells = 1440, kTurn = 1441;
-// Saturation and value cells: 0..400 hold [0, 100].
-constexpr int kSvCells = 401;
+// In degrees, hue cells 0..1439 hold [0, 360); cell 1440 is the end 360,
+// which no hue reaches, so that 340-360 and 340-0 stay apart. A band's end
+// is unrolled past its start: an end e >= turn stands for e - turn, and the
+// band [start, e] holds hue cell x when it holds x or x + turn. Saturation
+// and value cells 0..400 hold [0, 100]. In the opencv units every value is a
+// whole number n, in cell 2n, and an end is a whole number too: hue cells
+// 0..2 steps - 1, and the end 'steps' (as 360), which holds what the top
+// step holds; saturation and value cells 0..510.
+struct Grid {
+    int hue_cells, turn, sv_cells;
+    double per_cell;  // an end's value per cell
+    explicit Grid(Units u)
+    {
+        bool degrees = u == Units::kDegrees;
+        hue_cells = degrees ? 1440 : 2 * hue_steps(u);
+        turn = hue_cells + 1;
+        sv_cells = degrees ? 401 : 511;
+        per_cell = degrees ? 0.25 : 0.5;
+    }
+};
+
+// The cells of a colour's hue, saturation and value: in degrees of the
+// products in_range() compares.
+void cells_of(uint32_t rgb, Units u, int c[3])
+{
+    int r = int(rgb >> 16 & 255), g = int(rgb >> 8 & 255), b = int(rgb & 255);
+    if (u == Units::kDegrees) {
+        double h, sat, val;
+        rgb_to_hsv(r, g, b, &h, &sat, &val);
+        c[0] = std::min(cell(h), 1439), c[1] = cell(sat * 100.0), c[2] = cell(val * 100.0);
+        return;
+    }
+    int h, sat, val;
+    rgb_to_hsv8(r, g, b, hue_steps(u), &h, &sat, &val);
+    c[0] = 2 * h, c[1] = 2 * sat, c[2] = 2 * val;
+}
 
 // A colour (or colours sharing cells) and where it lies among the candidate
 // ends: the band (i, j) holds it when (i <= hp && j >= hq) || j >= hq2; the
@@ -117,6 +145,8 @@ struct Count {
 };
 
 struct Search {
+    explicit Search(Units u) : grid(u) {}
+    Grid grid;
     std::vector<int> lower[3], upper[3];  // candidate ends as cells, ascending; upper[0] unrolled
     // The points; a set's undecided ones first, so that a half of it takes
     // a part of the same front.
@@ -134,14 +164,14 @@ struct Search {
     bool writable(const Ends& x) const
     {
         int band = upper[0][x.e[1]] - lower[0][x.e[0]];
-        return band >= 0 && band < kTurn && lower[1][x.e[2]] <= upper[1][x.e[3]] &&
+        return band >= 0 && band < grid.turn && lower[1][x.e[2]] <= upper[1][x.e[3]] &&
                lower[2][x.e[4]] <= upper[2][x.e[5]];
     }
 
     // Whether the set may hold a writable range.
     bool possible(const Span& s) const
     {
-        return upper[0][s.hi[1]] >= lower[0][s.lo[0]] && upper[0][s.lo[1]] - lower[0][s.hi[0]] < kTurn &&
+        return upper[0][s.hi[1]] >= lower[0][s.lo[0]] && upper[0][s.lo[1]] - lower[0][s.hi[0]] < grid.turn &&
                lower[1][s.lo[2]] <= upper[1][s.hi[3]] && lower[2][s.lo[4]] <= upper[2][s.hi[5]];
     }
 
@@ -281,10 +311,18 @@ void sort_unique(std::vector<int>* v)
 
 }  // namespace
 
-GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed)
+GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed, Units units,
+                           const HsvRange* within)
 {
-    Search s;
+    Search s(units);
     s.allowed = allowed;
+    const int kHueCells = s.grid.hue_cells, kTurn = s.grid.turn, kSvCells = s.grid.sv_cells;
+    // Within a band: its hues turned so that the band (widened to the
+    // grid's ends) starts at cell 0, and no band wraps. 'shift' is the
+    // band's start, an end's cell.
+    const bool whole = !within || (units == Units::kDegrees ? within->h1 == 0 && within->h2 == 360
+                                                            : within->h1 == 0 && within->h2 == hue_top(units));
+    const int shift = whole ? 0 : 2 * int(std::floor(within->h1 / (2.0 * s.grid.per_cell)));
     struct Cells {
         int c[3];
         uint64_t object, background;
@@ -295,12 +333,9 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
     std::vector<bool> is_upper[3] = {is_lower[0], is_lower[1], is_lower[2]};
     for (size_t i = 0; i < n; i++) {
         if (picks[i].object == 0 && picks[i].background == 0) continue;
-        double h, sat, val;
-        rgb_to_hsv(int(picks[i].rgb >> 16 & 255), int(picks[i].rgb >> 8 & 255), int(picks[i].rgb & 255), &h, &sat,
-                   &val);
-        // The products in_range() compares.
-        Cells c{{std::min(cell(h), kHueCells - 1), cell(sat * 100.0), cell(val * 100.0)},
-                picks[i].object, picks[i].background};
+        Cells c{{0, 0, 0}, picks[i].object, picks[i].background};
+        cells_of(picks[i].rgb, units, c.c);
+        c.c[0] = (c.c[0] - shift + kHueCells) % kHueCells;
         cells.push_back(c);
         s.object += c.object;
         // The ends that touch an object colour: at or below it, at or above it.
@@ -310,8 +345,8 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
                 is_upper[a][c.c[a] + (c.c[a] & 1)] = true;
             }
     }
-    // The whole circle, 0-360, is a band too.
-    is_lower[0][0] = is_upper[0][kHueCells] = true;
+    // The whole circle, 0-360, is a band too, but within a band.
+    if (whole) is_lower[0][0] = is_upper[0][kHueCells] = true;
     // For each axis and cell: the index of the last lower end at or below
     // it (-1: none) and of the first upper end at or above it (size: none).
     std::vector<int> below[3], above[3];
@@ -321,7 +356,7 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
             if (is_lower[a][c]) s.lower[a].push_back(c);
             if (is_upper[a][c]) s.upper[a].push_back(c);
         }
-        if (a == 0) {
+        if (a == 0 && whole) {
             size_t ends = s.upper[0].size();
             for (size_t i = 0; i < ends; i++) s.upper[0].push_back(s.upper[0][i] + kTurn);
         }
@@ -387,6 +422,7 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
     for (size_t i = 1; i < m; i++)
         if (gap(i) > gap(widest)) widest = i;
     int first = hues[(widest + 1) % m], last = hues[widest];
+    if (!whole) first = hues.front(), last = hues.back(), widest = m - 1;  // the turned band holds them in order
     int band_end = last + (last & 1) + (widest + 1 < m ? kTurn : 0);
     Ends start{{below[0][first & ~1], above[0][band_end], 0, int(s.upper[1].size()) - 1, 0,
                 int(s.upper[2].size()) - 1}};
@@ -395,36 +431,93 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
     s.dive(all, int(s.points.size()), Count{0, 0, s.object, bg});
 
     const Ends& b = s.best;
-    int h2 = s.upper[0][b.e[1]];
+    int h1 = s.lower[0][b.e[0]], h2 = s.upper[0][b.e[1]];
+    if (h2 >= kTurn) h2 -= kTurn;
+    if (shift) {
+        // Turned back: an end that comes round to 0 holds the hue 0.
+        h1 = (h1 + shift) % kHueCells;
+        h2 = (h2 + shift) % kHueCells;
+    }
+    const double k = s.grid.per_cell;
     GridSearch g;
-    g.range = HsvRange{s.lower[0][b.e[0]] / 4.0, (h2 < kTurn ? h2 : h2 - kTurn) / 4.0,
-                       s.lower[1][b.e[2]] / 4.0, s.upper[1][b.e[3]] / 4.0,
-                       s.lower[2][b.e[4]] / 4.0, s.upper[2][b.e[5]] / 4.0};
+    g.range = HsvRange{h1 * k, h2 * k,
+                       s.lower[1][b.e[2]] * k, s.upper[1][b.e[3]] * k,
+                       s.lower[2][b.e[4]] * k, s.upper[2][b.e[5]] * k, units};
+    // In the opencv units the end past the top step holds what the top step holds.
+    if (units != Units::kDegrees && g.range.h2 > hue_top(units)) g.range.h2 = hue_top(units);
     g.exact = s.unsearched == 0;
     g.bound = std::max(s.unsearched, 2.0 * s.best_tp / double(s.best_tp + s.best_fp + s.object));
     g.work = s.work;
     return g;
 }
 
-Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol)
+namespace {
+
+// The hue arc from a to b, going up through red where b < a.
+double arc(double a, double b, double turn)
+{
+    return b >= a ? b - a : b + turn - a;
+}
+
+// Whether r's hue band holds every hue.
+bool whole_circle(const HsvRange& r)
+{
+    return r.units == Units::kDegrees ? r.h1 == 0 && r.h2 == 360 : r.h1 == 0 && r.h2 == hue_top(r.units);
+}
+
+// r narrowed to the range f that holds every object colour, where that
+// scores as high: saturation and value to their overlap, the hue band to the
+// shortest band within f's that scores as high (its ends are r's or f's).
+// Narrowing keeps every object pixel r holds and lets in no more background,
+// except where the hue bands overlap in two pieces; those candidates are
+// counted.
+HsvRange narrowed(const HsvRange& r, const HsvRange& f, const PickedColour* picks, size_t n)
+{
+    HsvRange x = r;
+    x.s1 = std::max(r.s1, f.s1), x.s2 = std::min(r.s2, f.s2);
+    x.v1 = std::max(r.v1, f.v1), x.v2 = std::min(r.v2, f.v2);
+    if (x.s1 > x.s2 || x.v1 > x.v2) return r;
+    if (whole_circle(f)) return x;
+    PickFigures score = count_picks(x, picks, n);
+    const double turn = r.units == Units::kDegrees ? 360.0 : hue_steps(r.units);
+    const double room = arc(f.h1, f.h2, turn);
+    HsvRange best = x;
+    double best_arc = whole_circle(r) ? turn : arc(r.h1, r.h2, turn);
+    for (double a : {r.h1, f.h1})
+        for (double b : {r.h2, f.h2}) {
+            // Within f: from f's start, a comes no later than b, and b no later than f's end.
+            if (whole_circle(r) && (a != f.h1 || b != f.h2)) continue;
+            double from = arc(f.h1, a, turn), to = arc(f.h1, b, turn);
+            if (from > room || to > room || from > to) continue;
+            HsvRange y = x;
+            y.h1 = a, y.h2 = b;
+            if (arc(a, b, turn) >= best_arc || scores_higher(score, count_picks(y, picks, n))) continue;
+            best = y, best_arc = arc(a, b, turn);
+        }
+    return best;
+}
+
+}  // namespace
+
+Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol, Units units)
 {
     std::vector<uint32_t> object;
     for (size_t i = 0; i < n; i++)
         if (picks[i].object) object.push_back(picks[i].rgb);
     Separation fit;
-    fit.text = range_text(fit_range(object.data(), object.size(), tol));
+    fit.text = range_text(fit_range(object.data(), object.size(), tol, units));
     std::string error;
-    parse_range(fit.text, &fit.range, &error);
+    parse_range(fit.text, units, &fit.range, &error);
     fit.figures = count_picks(fit.range, picks, n);
     fit.separates = fit.figures.background_in == 0;
 
     Separation best;
 
-    GridSearch g = best_grid_range(picks, n, kSearchWork);
+    GridSearch g = best_grid_range(picks, n, kSearchWork, units, &fit.range);
     fit.exact = best.exact = g.exact;
     fit.bound = best.bound = g.bound;
-    best.text = range_text(g.range);
-    parse_range(best.text, &best.range, &error);
+    best.text = range_text(narrowed(g.range, fit.range, picks, n));
+    parse_range(best.text, units, &best.range, &error);
     best.figures = count_picks(best.range, picks, n);
     best.separates = true;
     // Where they score the same, the fitted range, with its margin, as the

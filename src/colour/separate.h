@@ -35,12 +35,13 @@ bool scores_higher(const PickFigures& a, const PickFigures& b);
 std::string figures_text(const PickFigures& f);
 
 // The range with the highest F1 score over every range whose ends are
-// multiples of half a degree and half a percent, hue bands that wrap through
-// 0 included; needs at least one object pixel. A branch and bound over the
+// multiples of half a degree and half a percent (in the opencv units, whole
+// numbers), hue bands that wrap through 0 included; needs at least one object pixel. A branch and bound over the
 // six ends, narrowed to ends that touch an object colour (any range shrinks
 // to such ends without losing an object pixel or gaining a background one),
 // from a range found by moving one end at a time. Of ranges that score the
-// same, the first found. With 'allowed' > 0, the search stops once it has
+// same, the first found. With 'within', only hue bands inside its band
+// (widened to the grid) are searched: none goes round the other way. With 'allowed' > 0, the search stops once it has
 // looked at that many points (a count, so that every front end stops at the
 // same place): it is then exact only if it had finished.
 struct GridSearch {
@@ -49,17 +50,22 @@ struct GridSearch {
     double bound;  // no range scores higher than this F1
     uint64_t work; // points looked at
 };
-GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed = 0);
+GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed = 0,
+                           Units units = Units::kDegrees, const HsvRange* within = nullptr);
 
 // How many points separate() lets the search look at: some 17 ms natively
 // and 30 ms in the page's WebAssembly, so that a pick answers within a
 // tenth of a second.
 constexpr uint64_t kSearchWork = 5000000;
 
-// What a user is given for the picks (at least one object pixel): the best
-// range, or, where it scores no higher than the smallest range holding every
-// object colour (fit_range() with 'tol', as without background picks), that
-// one. separates is false when that one lets background in and nothing
+// What a user is given for the picks (at least one object pixel), in the
+// units: the best range, or, where it scores no higher than the smallest
+// range holding every object colour (fit_range() with 'tol', as without
+// background picks), that one. The range never reaches past that fitted
+// range, where no object pixel lies: a band the other way round the circle
+// would leave out background between the object's hues only by taking in
+// every hue the picks do not show. The best range is then narrowed to the
+// fitted one, which keeps its score. separates is false when that one lets background in and nothing
 // scores higher. text is the range as --range text; range is that text read
 // back, and the figures are counted on it.
 struct Separation {
@@ -70,7 +76,8 @@ struct Separation {
     bool exact;    // the search finished: no range scores higher
     double bound;  // otherwise, no range scores an F1 above this
 };
-Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol);
+Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol,
+                    Units units = Units::kDegrees);
 
 // "" where the search finished; otherwise a line that says it stopped and
 // how high a range might still score.

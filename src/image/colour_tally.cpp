@@ -9,6 +9,7 @@
 #endif
 
 #include "colour/colour_text.h"
+#include "colour/hsv8.h"
 #include "image/colour_set.h"
 
 // The counts are kept in cubes of 4 x 4 x 4 colours, one cache line of 64
@@ -87,6 +88,8 @@ void ColourTally::clear()
     values_kept_ = false;
     std::vector<double>().swap(hue_);  // a tally waiting for its next picture holds no values
     std::vector<uint16_t>().swap(levels_);
+    std::vector<uint8_t>().swap(hue8_);
+    hue8_steps_ = 0;
 }
 
 // A transparent pixel adds 0 to the count of its colour, so the loop's one
@@ -117,6 +120,7 @@ void ColourTally::finish()
     if (gathered_) return;
     gathered_ = true;
     values_kept_ = false;
+    hue8_steps_ = 0;
     rgb_.clear();
     count_.clear();
     rgb_.shrink_to_fit();
@@ -221,14 +225,13 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
     if (!values_kept_) {
         for (size_t k = 0; k < rgb_.size(); k++) {
             uint32_t c = rgb_[k];
-            double h, s, v;
-            rgb_to_hsv(int(c >> 16), int(c >> 8 & 255), int(c & 255), &h, &s, &v);
-            if (!in_range(r, h, s, v)) continue;
+            if (!colour_in_range(r, c)) continue;
             n += count_[k];
             if (inside) inside->insert(c);
         }
         return n;
     }
+    if (r.units != Units::kDegrees) return pixels_in8(r, inside);
     const LevelValues& lv = level_values();
     sv_in_.assign(1 << 16, 0);
     for (int hi = 0; hi < 256; hi++) {
@@ -244,6 +247,43 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
     const uint8_t* sv_in = sv_in_.data();
     for (size_t k = 0; k < rgb_.size(); k++) {
         double h = hue_[k];
+        uint32_t from = h >= h1, to = h <= h2;
+        uint32_t in = (wrap ? from | to : from & to) & sv_in[levels_[k]];
+        n += count_[k] & (0u - in);
+        if (inside && in) inside->insert(rgb_[k]);
+    }
+    return n;
+}
+
+// In the opencv units: each colour's 8-bit hue, kept for the units' steps
+// until the next picture; saturation and value are whole numbers of the
+// levels, compared as whole numbers.
+uint64_t ColourTally::pixels_in8(const HsvRange& r, ColourSet* inside) const
+{
+    const int steps = hue_steps(r.units);
+    if (hue8_steps_ != steps) {
+        hue8_.resize(rgb_.size());
+        for (size_t k = 0; k < rgb_.size(); k++) {
+            int h, s, v;
+            rgb_to_hsv8(int(rgb_[k] >> 16), int(rgb_[k] >> 8 & 255), int(rgb_[k] & 255), steps, &h, &s, &v);
+            hue8_[k] = uint8_t(h);
+        }
+        hue8_steps_ = steps;
+    }
+    sv_in_.assign(1 << 16, 0);
+    for (int hi = 0; hi < 256; hi++) {
+        bool v_in = hi >= r.v1 && hi <= r.v2;
+        for (int lo = 0; lo <= hi; lo++) {
+            int s = saturation8(hi, lo);
+            sv_in_[hi << 8 | lo] = v_in && s >= r.s1 && s <= r.s2;
+        }
+    }
+    const bool wrap = !(r.h1 <= r.h2);
+    const int h1 = int(r.h1), h2 = int(r.h2);
+    const uint8_t* sv_in = sv_in_.data();
+    uint64_t n = 0;
+    for (size_t k = 0; k < rgb_.size(); k++) {
+        int h = hue8_[k];
         uint32_t from = h >= h1, to = h <= h2;
         uint32_t in = (wrap ? from | to : from & to) & sv_in[levels_[k]];
         n += count_[k] & (0u - in);

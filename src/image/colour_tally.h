@@ -54,4 +54,8 @@ private:
     mutable std::vector<uint16_t> levels_;
     mutable bool values_kept_ = false;
     mutable std::vector<uint8_t> sv_in_;  // for the range at hand: 1 where those levels are in its S and V
+    // In the opencv units, each colour's 8-bit hue for hue8_steps_ steps (0: none kept).
+    mutable std::vector<uint8_t> hue8_;
+    mutable int hue8_steps_ = 0;
+    uint64_t pixels_in8(const HsvRange& r, ColourSet* inside) const;
 };

@@ -11,9 +11,7 @@ bool RangeOut::inside(uint32_t rgb)
 {
     if (!known_.test(rgb)) {
         known_.insert(rgb);
-        double h, s, v;
-        rgb_to_hsv(int(rgb >> 16), int(rgb >> 8 & 255), int(rgb & 255), &h, &s, &v);
-        if (in_range(range_, h, s, v)) inside_.insert(rgb);
+        if (colour_in_range(range_, rgb)) inside_.insert(rgb);
     }
     return inside_.test(rgb);
 }

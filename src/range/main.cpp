@@ -142,12 +142,12 @@ int fit(const RangeOptions& o)
     if (o.background.empty()) {
         std::vector<uint32_t> rgb;
         for (const PickedColour& c : colours) rgb.push_back(c.rgb);
-        std::string text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance));
+        std::string text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance, o.units));
         HsvRange r;
-        parse_range(text, &r, &error);  // the text is the range as a user reads it back
+        parse_range(text, o.units, &r, &error);  // the text is the range as a user reads it back
         return print(text + "\n" + share(tally, r));
     }
-    Separation s = separate(colours.data(), colours.size(), o.tolerance);
+    Separation s = separate(colours.data(), colours.size(), o.tolerance, o.units);
     if (!s.separates)
         fprintf(stderr, "hsv-range: no range tells these picks apart better than the one fitted to the object's colours\n");
     if (!s.exact) fprintf(stderr, "hsv-range: %s\n", search_note(s).c_str());

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "colour/colour_text.h"
+#include "options/options.h"
 
 const char range_usage[] =
     "Usage: hsv-range RANGE PICTURE [--mask-out MASK.png]\n"
     "       hsv-range --opencv RANGE\n"
     "       hsv-range --fit PICTURE X,Y[,R] ... [--not X,Y[,R] ...] [--tolerance H,S,V]\n"
+    "Each takes --units UNITS: degrees (the default), opencv or opencv-full.\n"
     "Checks a colour threshold without a display.\n"
     "\n"
     "  RANGE PICTURE       print 'N of M pixels inside (P%)': the PNG or JPEG's pixels\n"
@@ -18,7 +20,8 @@ const char range_usage[] =
     "                      255 inside the range, 0 outside (what cv2.inRange returns)\n"
     "  --opencv RANGE      print the bounds of cv2.inRange on a picture converted with\n"
     "                      cv2.COLOR_BGR2HSV: one line 'H1 S1 V1 H2 S2 V2' per call\n"
-    "                      (two where the hue band wraps through 0)\n"
+    "                      (two where the hue band wraps through 0); in the opencv\n"
+    "                      units the bounds are the range as written, exact\n"
     "  --fit PICTURE X,Y[,R] ...\n"
     "                      print the smallest range holding the colours of the pixels\n"
     "                      within distance R (default 0: the pixel itself) of each X,Y,\n"
@@ -27,13 +30,20 @@ const char range_usage[] =
     "                      that best separates the object's picked pixels from them\n"
     "                      (highest F1), then 'precision P% recall R%' for the picked\n"
     "                      pixels, then its share of the picture\n"
-    "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent\n"
-    "                      (default 5,5,5; 0,0,0 gives the smallest range)\n"
+    "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent,\n"
+    "                      or whole steps in the opencv units (default 5,5,5; 3,13,13\n"
+    "                      in opencv; 4,13,13 in opencv-full; 0,0,0 the smallest range)\n"
+    "  --units UNITS       the units of ranges read and printed: degrees, opencv\n"
+    "                      (H 0-179, S and V 0-255: the numbers of cv2.cvtColor with\n"
+    "                      COLOR_BGR2HSV on an 8-bit picture, a colour inside exactly\n"
+    "                      when cv2.inRange keeps it) or opencv-full (H 0-255, as\n"
+    "                      COLOR_BGR2HSV_FULL)\n"
     "  -h, --help          this text\n"
     "  --version           name and version\n"
     "\n"
     "RANGE is H1-H2,S1-S2,V1-V2: hue in degrees 0-360, which may wrap as 340-20, and\n"
-    "saturation and value in percent 0-100, ends included. PICTURE '-' is standard input.\n"
+    "saturation and value in percent 0-100, ends included; in the opencv units whole\n"
+    "numbers, a band through red as 170-8. PICTURE '-' is standard input.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be written, 2 bad command line or picture.\n";
 
@@ -65,17 +75,14 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
 {
     std::vector<std::string> plain;  // the arguments that are not options
     bool opencv = false, fit = false, tolerance = false;
+    std::string tolerance_text;
+    RangeArg range;
     size_t not_at = 0;  // with --not, the number of plain arguments before it, plus one
     for (size_t i = 0; i < args.size(); i++) {
-        std::string arg = args[i], value;
-        bool has_value = false;
-        size_t eq = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
-        bool takes_value = arg == "--tolerance" || arg == "--mask-out";
+        Arg a = split_arg(args[i]);
+        std::string arg = a.name, value = a.value;
+        bool has_value = a.has_value;
+        bool takes_value = arg == "--tolerance" || arg == "--mask-out" || arg == "--units";
         if (has_value && !takes_value) {
             *error = printable(arg) + " takes no value";
             return false;
@@ -112,19 +119,20 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
                 return false;
             }
             tolerance = true;
-            if (!parse_tolerance(value, &o->tolerance, error)) {
-                *error = "--tolerance: " + *error;
+            tolerance_text = value;
+        } else if (arg == "--units") {
+            if (range.units_given) {
+                *error = "--units given twice";
                 return false;
             }
+            range.units = value;
+            range.units_given = true;
         } else if (arg == "--mask-out") {
             if (!o->mask_out.empty()) {
                 *error = "--mask-out given twice";
                 return false;
             }
-            if (value.empty() || value == "-") {
-                *error = "--mask-out: give a file name";
-                return false;
-            }
+            if (!out_file(arg, value, error)) return false;
             o->mask_out = value;
         } else if (arg.size() > 1 && arg[0] == '-') {
             *error = "unknown option '" + printable(arg) + "'";
@@ -177,17 +185,21 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         return false;
     }
 
-    if (o->task != RangeOptions::kFit && !parse_range(plain[0], &o->range, error)) return false;
+    if (!read_units(range, &o->units, error)) return false;
+    o->tolerance = default_tolerance(o->units);
+    if (tolerance && !parse_tolerance(tolerance_text, o->units, &o->tolerance, error)) {
+        *error = "--tolerance: " + *error;
+        return false;
+    }
+    range.text = plain[0];
+    if (o->task != RangeOptions::kFit && !read_range(range, "", &o->range, error)) return false;
     if (o->task == RangeOptions::kOpenCv) return true;
     o->picture = plain[o->task == RangeOptions::kFit ? 0 : 1];
     if (o->picture.empty()) {
         *error = "the picture's file name is empty";
         return false;
     }
-    if (!o->mask_out.empty() && o->mask_out == o->picture) {
-        *error = "--mask-out names the picture itself";
-        return false;
-    }
+    if (!check_range_files({o->mask_out, ""}, o->picture, true, "", error)) return false;
     for (size_t i = 1; o->task == RangeOptions::kFit && i < plain.size(); i++) {
         Pick p;
         if (!parse_pick(plain[i], &p)) {

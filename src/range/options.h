@@ -18,7 +18,8 @@ struct RangeOptions {
     std::string picture;               // kShare, kFit; "-" standard input
     std::vector<Pick> picks;           // kFit: the object's
     std::vector<Pick> background;      // kFit: picks after --not
-    HsvTolerance tolerance{5, 5, 5};   // kFit
+    Units units = Units::kDegrees;     // of every range read and printed
+    HsvTolerance tolerance{5, 5, 5};   // kFit, in the units
     std::string mask_out;              // kShare: "" none
     bool help = false, version = false;
 };

@@ -22,11 +22,8 @@ char cloud_line[4][96];
 void range_colours(const HsvRange& range, ColourSet* inside)
 {
     inside->clear();
-    for (uint32_t rgb = 0; rgb < ColourSet::kColours; rgb++) {
-        double h, s, v;
-        rgb_to_hsv(rgb >> 16, rgb >> 8 & 255, rgb & 255, &h, &s, &v);
-        if (in_range(range, h, s, v)) inside->insert(rgb);
-    }
+    for (uint32_t rgb = 0; rgb < ColourSet::kColours; rgb++)
+        if (colour_in_range(range, rgb)) inside->insert(rgb);
 }
 
 // The points: the colours in increasing order, their places, and, once a
@@ -118,8 +115,9 @@ void describe_cloud(const std::string& name, int width, int height, const HsvRan
     if (!range) return;
     const ColourSet& c = *cloud_colours;
     double share = c.pixels() ? 100.0 * c.pixels_inside() / c.pixels() : 0.0;
-    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range->h1, range->h2,
-             range->s1, range->s2, range->v1, range->v2);
+    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g%s%s", range->h1, range->h2,
+             range->s1, range->s2, range->v1, range->v2, range->units == Units::kDegrees ? "" : " ",
+             range->units == Units::kDegrees ? "" : units_name(range->units));
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
         }
     }
     range_shown = o.has_range;
-    if (o.has_range) range_shape = o.range;
+    if (o.has_range) range_shape = range_in_degrees(o.range);
 
     prepare_snapshot();
     render_snapshot(o.view, o.text, o.press_x, o.press_y);

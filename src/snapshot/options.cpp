@@ -7,6 +7,7 @@
 
 #include "view/state.h"
 #include "colour/colour_text.h"
+#include "options/options.h"
 #include "scene/marks.h"
 
 const char usage_text[] =
@@ -34,6 +35,9 @@ const char usage_text[] =
     "                  show this range's shape in the solid (hue in degrees, may wrap\n"
     "                  as 340-20; saturation and value in percent); with --image also\n"
     "                  dim the colours outside it and give the share of the pixels inside\n"
+    "  --units UNITS   the units --range is written in: degrees (the default), opencv\n"
+    "                  (H 0-179, S and V 0-255, as OpenCV's 8-bit HSV) or opencv-full\n"
+    "                  (H 0-255)\n"
     "  --mask-out FILE with --image and --range: also write the binary mask, a grey PNG\n"
     "                  of the picture's size, 255 inside the range and 0 outside\n"
     "  --preview-out FILE\n"
@@ -72,18 +76,14 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
 {
     std::set<std::string> given;  // the options with a value that come once
     bool seen_surface = false, seen_wireframe = false, seen_outline = false;
+    RangeArg range;
     for (size_t i = 0; i < args.size(); i++) {
-        std::string arg = args[i], value;
-        bool has_value = false;
-        size_t eq = arg.find('=');
-        if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            has_value = true;
-        }
+        Arg a = split_arg(args[i]);
+        std::string arg = a.name, value = a.value;
+        bool has_value = a.has_value;
         bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark" ||
                            arg == "--readout" || arg == "--image" || arg == "--range" ||
-                           arg == "--mask-out" || arg == "--preview-out";
+                           arg == "--mask-out" || arg == "--preview-out" || arg == "--units";
         if (has_value && !takes_value) {
             *error = printable(arg) + " takes no value";
             return false;
@@ -137,16 +137,13 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
             }
             o->image = value;
         } else if (arg == "--range") {
-            if (!parse_range(value, &o->range, error)) {
-                *error = "--range: " + *error;
-                return false;
-            }
-            o->has_range = true;
+            range.text = value;
+            range.given = o->has_range = true;
+        } else if (arg == "--units") {
+            range.units = value;
+            range.units_given = true;
         } else if (arg == "--mask-out" || arg == "--preview-out") {
-            if (value.empty() || value == "-") {
-                *error = arg + ": give a file name";
-                return false;
-            }
+            if (!out_file(arg, value, error)) return false;
             (arg == "--mask-out" ? o->mask_out : o->preview_out) = value;
         } else if (arg == "--surface") {
             seen_surface = true;
@@ -185,22 +182,12 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
         return false;
     }
     bool has_image = !o->image.empty();
-    for (const std::string* out : {&o->mask_out, &o->preview_out}) {
-        const char* name = out == &o->mask_out ? "--mask-out" : "--preview-out";
-        if (out->empty()) continue;
-        if (!o->has_range || !has_image) {
-            *error = std::string(name) + " needs --image and --range";
-            return false;
-        }
-        if (*out == o->output || *out == o->image) {
-            *error = std::string(name) + (*out == o->output ? " and -o name the same file" : " names the picture");
-            return false;
-        }
-    }
-    if (!o->mask_out.empty() && o->mask_out == o->preview_out) {
-        *error = "--mask-out and --preview-out name the same file";
+    if (range.units_given && !range.given) {
+        *error = "--units goes with --range";
         return false;
     }
+    if (range.given && !read_range(range, "--range", &o->range, error)) return false;
+    if (!check_range_files({o->mask_out, o->preview_out}, o->image, o->has_range, o->output, error)) return false;
     // With a picture the cloud inside is seen whole through the outline.
     o->view.surface = seen_wireframe ? 0 : 1;
     o->view.outline = seen_outline || (has_image && !seen_surface && !seen_wireframe) ? 1 : 0;

@@ -9,6 +9,7 @@
 
 #include "colour/colour_text.h"
 #include "colour/fit.h"
+#include "colour/hsv8.h"
 #include "colour/opencv.h"
 #include "colour/range.h"
 
@@ -183,6 +184,75 @@ TEST(OpenCvBounds, ValueBoundsAreExact)
                 EXPECT_EQ(m >= box[0].lo[2] && m <= box[0].hi[2], vp >= v1 && vp <= v2) << v1 << " " << v2 << " " << m;
             }
         }
+}
+
+}  // namespace
+
+namespace {
+
+// In the opencv units: every pick inside, and no end can move one step
+// inward without leaving one out; the hue band is the shortest arc over the
+// picks' steps round the 180- or 256-step circle.
+TEST(FitOpenCv, SmallestWholeRangeHoldingThePicks)
+{
+    std::mt19937 rng(11);
+    for (Units units : {Units::kOpenCv, Units::kOpenCvFull}) {
+        const int steps = hue_steps(units);
+        for (int trial = 0; trial < 200; trial++) {
+            std::vector<uint32_t> picks;
+            uint32_t base = rng() & 0xffffff;
+            int n = 1 + int(rng() % 6);
+            for (int i = 0; i < n; i++) {
+                // Near a base colour, or near red, where hue bands wrap.
+                uint32_t c = trial % 3 ? base ^ (rng() & 0x0f0f0f) : (0xf00000 | (rng() & 0x0f000f));
+                picks.push_back(c);
+            }
+            SCOPED_TRACE(std::string(units_name(units)) + " trial " + std::to_string(trial));
+            HsvRange r = fit_range(picks.data(), picks.size(), {0, 0, 0}, units);
+            EXPECT_EQ(r.units, units);
+            std::string error;
+            HsvRange back;
+            ASSERT_TRUE(parse_range(range_text(r), units, &back, &error)) << error;
+            for (uint32_t c : picks) EXPECT_TRUE(colour_in_range(back, c)) << std::hex << c;
+            std::vector<int> hues;
+            for (uint32_t c : picks) {
+                int h, s, v;
+                rgb_to_hsv8(int(c >> 16), int(c >> 8 & 255), int(c & 255), steps, &h, &s, &v);
+                hues.push_back(h);
+            }
+            auto any_left_out = [&](HsvRange x) {
+                for (uint32_t c : picks)
+                    if (!colour_in_range(x, c)) return true;
+                return false;
+            };
+            HsvRange in = back;
+            in.s1 += 1;
+            EXPECT_TRUE(in.s1 > in.s2 || any_left_out(in));
+            in = back, in.v2 -= 1;
+            EXPECT_TRUE(in.v2 < in.v1 || any_left_out(in));
+            // The band's length in steps: no shorter band holds every hue.
+            int length = (int(back.h2) - int(back.h1) + steps) % steps + 1;
+            for (int a = 0; a < steps; a++)
+                for (int len = 1; len < length; len++) {
+                    bool all = true;
+                    for (int h : hues) all = all && (h - a + steps) % steps < len;
+                    EXPECT_FALSE(all) << "a band of " << len << " steps from " << a << " holds them, not " << length;
+                    if (all) break;
+                }
+        }
+    }
+}
+
+TEST(FitOpenCv, ToleranceInWholeSteps)
+{
+    std::vector<uint32_t> red = {0xff0000};  // H 0, S 255, V 255
+    HsvRange r = fit_range(red.data(), red.size(), {3, 13, 13}, Units::kOpenCv);
+    EXPECT_EQ(range_text(r), "177-3,242-255,242-255");
+    r = fit_range(red.data(), red.size(), default_tolerance(Units::kOpenCvFull), Units::kOpenCvFull);
+    EXPECT_EQ(range_text(r), "252-4,242-255,242-255");
+    // A band widened past the whole circle holds every hue.
+    std::vector<uint32_t> apart = {0xff0000, 0x00ffff};
+    EXPECT_EQ(range_text(fit_range(apart.data(), apart.size(), {45, 0, 0}, Units::kOpenCv)), "0-179,255-255,255-255");
 }
 
 }  // namespace

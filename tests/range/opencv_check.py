@@ -9,7 +9,13 @@ formulas, ends included), and cv2.inRange on cv2.cvtColor(COLOR_BGR2HSV) with
 the bounds `hsv-range --opencv RANGE` prints must select the same pixels but
 for those within one 8-bit step of a bound.
 
-Usage: opencv_check.py HSV_RANGE_BINARY [WORK_DIR]
+In the opencv units it is exact: the program's own 8-bit conversion of every
+colour (hsv8-table's output) equals cv2.cvtColor's, COLOR_BGR2HSV and
+COLOR_BGR2HSV_FULL; the mask of a range, its count and the bounds --opencv
+prints are cv2.inRange's to the pixel; and ranges fitted and separated from
+picks on a generated scene give, pasted into cv2, the figures printed.
+
+Usage: opencv_check.py HSV_RANGE_BINARY [WORK_DIR [HSV8_TABLE_BINARY]]
 """
 import os
 import subprocess
@@ -57,6 +63,152 @@ def hsv_of(rgb):
 def parse(text):
     bands = [tuple(float(x) for x in part.split("-")) for part in text.split(",")]
     return bands[0] + bands[1] + bands[2]
+
+
+UNIT_RANGES = {
+    "opencv": [
+        "170-8,50-255,40-255",    # through red: two inRange calls joined
+        "0-179,0-255,0-255",      # everything
+        "0-179,0-0,0-255",        # the greys (S 0)
+        "0-0,0-255,0-255",        # hue 0: reds and every grey
+        "35-85,60-200,30-220",
+        "179-179,1-255,1-255",    # the top step alone
+        "90-90,128-255,200-255",  # one hue step
+    ],
+    "opencv-full": [
+        "240-12,50-255,40-255",
+        "0-255,0-0,0-255",
+        "50-120,60-200,30-220",
+        "255-0,1-255,1-255",
+    ],
+}
+CODES = {"opencv": cv2.COLOR_BGR2HSV, "opencv-full": cv2.COLOR_BGR2HSV_FULL}
+TOPS = {"opencv": 179, "opencv-full": 255}
+
+
+def in_range_cv(hsv_image, text, units):
+    """cv2.inRange of a range in the opencv units, two calls where it wraps."""
+    h1, h2, s1, s2, v1, v2 = (int(x) for x in parse(text))
+    def box(a, b):
+        return cv2.inRange(hsv_image, np.array([a, s1, v1]), np.array([b, s2, v2])) == 255
+    if h1 <= h2:
+        return box(h1, h2)
+    return box(h1, TOPS[units]) | box(0, h2)
+
+
+def check_units(binary, table_binary, work, bgr_image, picture):
+    failures = 0
+    table = os.path.join(work, "hsv8.bin")
+    subprocess.run([table_binary, table], check=True)
+    ours = np.fromfile(table, dtype=np.uint8).reshape(2, 1 << 24, 3)
+    os.remove(table)
+    hsv_of_units = {}
+    for k, units in enumerate(("opencv", "opencv-full")):
+        theirs = cv2.cvtColor(bgr_image, CODES[units])
+        hsv_of_units[units] = theirs
+        bad = np.flatnonzero((ours[k] != theirs.reshape(-1, 3)).any(axis=1))
+        print(f"{units}: the 8-bit conversion differs from cv2 at {len(bad)} of 2^24 colours")
+        if len(bad):
+            i = int(bad[0])
+            print(f"FAIL {units}: #{i:06x} ours {ours[k][i].tolist()}, cv2 {theirs.reshape(-1, 3)[i].tolist()}")
+            failures += 1
+    for units, ranges in UNIT_RANGES.items():
+        for text in ranges:
+            expected = in_range_cv(hsv_of_units[units], text, units).reshape(-1)
+            mask_path = os.path.join(work, "mask.png")
+            run = subprocess.run([binary, "--units", units, text, picture, "--mask-out", mask_path],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                sys.exit(f"opencv_check: hsv-range --units {units} {text}: {run.stderr.strip()}")
+            mask = cv2.imread(mask_path, cv2.IMREAD_UNCHANGED).reshape(-1) == 255
+            differ = int(np.count_nonzero(mask != expected))
+            count = run.stdout.split(" of ")[0]
+            print(f"{units:11s} {text:24s} inside {int(expected.sum()):9d}  mask differs from cv2.inRange at {differ}")
+            if differ or count != str(int(expected.sum())):
+                print(f"FAIL {units} {text}: mask differs at {differ} pixels; hsv-range says {run.stdout.strip()}")
+                failures += 1
+            bounds = subprocess.run([binary, "--units", units, "--opencv", text], capture_output=True, text=True,
+                                    check=True).stdout
+            cv_mask = np.zeros(1 << 24, dtype=bool)
+            for line in bounds.splitlines():
+                b = [int(x) for x in line.split()]
+                cv_mask |= cv2.inRange(hsv_of_units[units], np.array(b[:3]), np.array(b[3:])).reshape(-1) == 255
+            if not np.array_equal(cv_mask, expected):
+                print(f"FAIL {units} {text}: the bounds {bounds!r} select other pixels")
+                failures += 1
+    return failures
+
+
+def scene():
+    """A generated photo-like picture: an orange cup on a brown table by a
+    blue wall, shaded and noisy, with picks on the cup and on the table."""
+    rng = np.random.default_rng(27)
+    h, w = 240, 320
+    y, x = np.mgrid[0:h, 0:w].astype(np.float64)
+    img = np.zeros((h, w, 3))
+    wall = y < 110
+    img[wall] = (60, 90, 170)
+    img[~wall] = (150, 100, 60)                   # table
+    cup = (x - 170) ** 2 / 55 ** 2 + (y - 140) ** 2 / 70 ** 2 < 1
+    img[cup] = (230, 120, 30)                     # cup
+    shade = 0.6 + 0.4 * (x / w)
+    img *= shade[..., None]
+    img += rng.normal(0, 9, img.shape)
+    rgb = np.clip(np.round(img), 0, 255).astype(np.uint8)
+    object_picks = [(150, 130, 12), (190, 160, 10)]
+    background_picks = [(60, 200, 20), (280, 180, 15)]
+    return rgb, object_picks, background_picks
+
+
+def disc_mask(shape, picks):
+    y, x = np.mgrid[0:shape[0], 0:shape[1]]
+    m = np.zeros(shape, dtype=bool)
+    for px, py, r in picks:
+        m |= (x - px) ** 2 + (y - py) ** 2 <= r * r
+    return m
+
+
+def check_figures(binary, work):
+    """What is printed for picks, pasted into cv2, gives the printed figures."""
+    failures = 0
+    rgb, obj, bg = scene()
+    path = os.path.join(work, "scene.png")
+    cv2.imwrite(path, rgb[:, :, ::-1].copy())
+    in_obj, in_bg = disc_mask(rgb.shape[:2], obj), disc_mask(rgb.shape[:2], bg)
+    both = in_obj & in_bg
+    in_obj, in_bg = in_obj & ~both, in_bg & ~both
+    for units in ("opencv", "opencv-full"):
+        for separate in (False, True):
+            args = [binary, "--units", units, "--fit", path] + [f"{px},{py},{r}" for px, py, r in obj]
+            if separate:
+                args += ["--not"] + [f"{px},{py},{r}" for px, py, r in bg]
+            run = subprocess.run(args, capture_output=True, text=True)
+            lines = run.stdout.splitlines()
+            if run.returncode != 0 or len(lines) != (3 if separate else 2):
+                print(f"FAIL {units}: {' '.join(args[1:])} printed {run.stdout!r} {run.stderr!r}")
+                failures += 1
+                continue
+            hsv = cv2.cvtColor(rgb[:, :, ::-1].copy(), CODES[units])
+            mask = in_range_cv(hsv, lines[0], units)
+            share = f"{int(mask.sum())} of {mask.size} pixels inside ({100.0 * mask.sum() / mask.size:.1f}%)"
+            print(f"{units:11s} {'--not ' if separate else '--fit '} {lines[0]:22s} {' '.join(lines[1:])}")
+            if lines[-1] != share:
+                print(f"FAIL {units}: cv2 gives '{share}' for {lines[0]}")
+                failures += 1
+            if separate:
+                tp, fp = int((mask & in_obj).sum()), int((mask & in_bg).sum())
+                precision = 100.0 * tp / (tp + fp) if tp + fp else 0.0
+                recall = 100.0 * tp / int(in_obj.sum())
+                figures = f"precision {precision:.1f}% recall {recall:.1f}%"
+                if lines[1] != figures:
+                    print(f"FAIL {units}: cv2 gives '{figures}' for {lines[0]}")
+                    failures += 1
+            else:
+                picked = mask[disc_mask(rgb.shape[:2], obj)]
+                if not picked.all():
+                    print(f"FAIL {units}: the fitted range {lines[0]} leaves out a picked pixel in cv2")
+                    failures += 1
+    return failures
 
 
 def main():
@@ -127,6 +279,9 @@ def main():
             print(f"FAIL {text}: e.g. #{int(idx[k]):06x}: h {h[k]:.3f} s {s[k]:.4f} v {v[k]:.4f}, "
                   f"OpenCV HSV {hsv8[k].tolist()}, ours {bool(ours[k])}, OpenCV's {bool(cv_mask[k])}")
             failures += 1
+    if len(sys.argv) > 3:
+        failures += check_units(binary, sys.argv[3], work, bgr_image, picture)
+        failures += check_figures(binary, work)
     if failures:
         sys.exit(f"opencv_check: {failures} failures")
     print("opencv_check: every range agrees")

@@ -157,10 +157,12 @@ TEST_F(Range, PrintsWhatUsersAskFor)
         // Red against orange and pink: the fitted range already leaves them out.
         {{"--fit", p, "0,0", "--not", "2,0", "1,1"},
          "355-5,95-100,95-100\nprecision 100.0% recall 100.0%\n3 of 14 pixels inside (21.4%)\n"},
-        // Red and yellow against the orange between them: the only band that
-        // holds both and not orange runs from yellow the long way round to red.
-        {{"--fit", p, "0,0", "3,0", "--not", "2,0"},
-         "60-0,100-100,100-100\nprecision 100.0% recall 100.0%\n9 of 14 pixels inside (64.3%)\n"},
+        // In OpenCV's numbers: the bounds are the range, two calls through red.
+        {{"--units", "opencv", "--opencv", "170-8,50-255,40-255"}, "170 50 40 179 255 255\n0 50 40 8 255 255\n"},
+        {{"--opencv", "250-3,0-255,0-255", "--units=opencv-full"}, "250 0 0 255 255 255\n0 0 0 3 255 255\n"},
+        // Orange (H 15) and yellow (H 30) in whole steps, no tolerance.
+        {{"--fit", p, "2,0", "3,0", "--tolerance", "0,0,0", "--units", "opencv"},
+         "15-30,255-255,255-255\n2 of 14 pixels inside (14.3%)\n"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -172,6 +174,14 @@ TEST_F(Range, PrintsWhatUsersAskFor)
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(files().empty());
     }
+    // Red and yellow against the orange between them: a band the long way
+    // round from yellow to red would leave orange out only by taking in every
+    // green, blue and purple. The range stays within the object's fit, which
+    // lets orange in, and a line says nothing tells them apart better.
+    Result between = range({"--fit", p, "0,0", "3,0", "--not", "2,0"});
+    EXPECT_EQ(between.status, 0);
+    EXPECT_EQ(between.out, "355-65,95-100,95-100\nprecision 66.7% recall 100.0%\n5 of 14 pixels inside (35.7%)\n");
+    EXPECT_NE(between.err.find("no range tells these picks apart"), std::string::npos) << between.err;
     // Red against the half-transparent red: nothing tells them apart, so the
     // fitted range stays, and a line says so.
     Result same = range({"--fit", p, "0,0", "--not", "4,1"});
@@ -228,7 +238,7 @@ TEST_F(Range, BadInputExitsTwoWithOneLineAndWritesNothing)
         {{"0-10,0-100,0-100", picture_, "--tolerance", "1,1,1"}, "--tolerance goes with --fit"},
         {{"--opencv", "0-10,0-100,0-100", "--mask-out", "m.png"}, "--mask-out goes with RANGE PICTURE"},
         {{"0-10,0-100,0-100", picture_, "--mask-out", "-"}, "--mask-out: give a file name"},
-        {{"0-10,0-100,0-100", picture_, "--mask-out", picture_}, "--mask-out names the picture itself"},
+        {{"0-10,0-100,0-100", picture_, "--mask-out", picture_}, "--mask-out names the picture"},
         {{"0-10,0-100,0-100", in_ + "/missing.png", "--mask-out", "m.png"}, "missing.png: No such file"},
         {{"0-10,0-100,0-100", bad, "--mask-out", "m.png"}, "bad.png: "},
         {{"--fit", bad, "0,0"}, "bad.png: "},
@@ -237,6 +247,14 @@ TEST_F(Range, BadInputExitsTwoWithOneLineAndWritesNothing)
         {{"--fit", picture_, "0,0", "--not"}, "--not needs at least one X,Y"},
         {{"--fit", picture_, "0,0", "--not", "1,1", "--not", "2,1"}, "--not given twice"},
         {{"0-10,0-100,0-100", picture_, "--not", "1,1"}, "--not goes with --fit"},
+        {{"0-10,0-100,0-100", picture_, "--units", "hsv"}, "--units: 'hsv' is not a unit"},
+        {{"--opencv", "180-10,0-255,0-255", "--units", "opencv"}, "hue 180 is past 179"},
+        {{"--units=opencv-full", "--opencv", "0-256,0-255,0-255"}, "hue 256 is past 255"},
+        {{"0-10,0-256,0-255", picture_, "--units", "opencv"}, "saturation 256 is past 255"},
+        {{"0-10.5,0-255,0-255", picture_, "--units", "opencv"}, "hue 10.5 is not a whole number"},
+        {{"0-10,0-255,0-100", picture_, "--units", "opencv", "--units", "degrees"}, "--units given twice"},
+        {{"--fit", picture_, "1,1", "--units", "opencv", "--tolerance", "2.5,1,1"}, "'2.5,1,1' is not a tolerance"},
+        {{"--fit", picture_, "1,1", "--units", "opencv", "--tolerance", "180,1,1"}, "'180,1,1' is not a tolerance"},
         {{"--fit", picture_, "0,0", "--not", "0,0"}, "the object's and the background's picks are the same pixels"},
         {{"--fit", picture_, "0,0", "--not", "8,1"}, "pick 8,1 is outside the picture (8 x 2)"},
     };
@@ -315,7 +333,7 @@ TEST_F(Range, ViewerWritesMaskAndPreviewBeforeItsWindow)
 
     Result needs = run(kViewer, {"--range", "0-10,0-100,0-100", "--mask-out", "m.png"}, nullptr, nullptr, false);
     EXPECT_EQ(needs.status, 2);
-    EXPECT_NE(needs.err.find("--mask-out needs an image and --range"), std::string::npos) << needs.err;
+    EXPECT_NE(needs.err.find("--mask-out needs a picture and --range"), std::string::npos) << needs.err;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "colour/colour_text.h"
+#include "colour/hsv8.h"
 #include "colour/separate.h"
 
 namespace {
@@ -38,7 +39,16 @@ PickedColour background(double h, double s, double v, uint32_t pixels = 1)
 // colours as one whose ends are each colour's hue, saturation or value
 // rounded down or up to that grid (or 0, 360, 100): trying all of those is
 // the plain search. Returns the best figures.
-PickFigures plain_search(const std::vector<PickedColour>& picks)
+// Whether the hue band a-b lies within the band of f.
+bool band_within(double a, double b, const HsvRange& f)
+{
+    double turn = f.units == Units::kDegrees ? 360.0 : hue_steps(f.units);
+    auto arc = [&](double x, double y) { return y >= x ? y - x : y + turn - x; };
+    double room = arc(f.h1, f.h2);
+    return arc(f.h1, a) <= room && arc(f.h1, b) <= room && arc(f.h1, a) <= arc(f.h1, b);
+}
+
+PickFigures plain_search(const std::vector<PickedColour>& picks, const HsvRange* within = nullptr)
 {
     std::set<double> ends[3] = {{0, 360}, {0, 100}, {0, 100}};
     for (const PickedColour& p : picks) {
@@ -64,7 +74,7 @@ PickFigures plain_search(const std::vector<PickedColour>& picks)
                 for (double s2 : ends[1])
                     for (double v1 : ends[2])
                         for (double v2 : ends[2]) {
-                            if (s1 > s2 || v1 > v2) continue;
+                            if (s1 > s2 || v1 > v2 || (within && !band_within(h1, h2, *within))) continue;
                             HsvRange r{h1, h2, s1, s2, v1, v2};
                             PickFigures f{0, 0, 0, 0};
                             for (size_t i = 0; i < picks.size(); i++) {
@@ -77,9 +87,40 @@ PickFigures plain_search(const std::vector<PickedColour>& picks)
     return best;
 }
 
-PickFigures searched(const std::vector<PickedColour>& picks, HsvRange* range = nullptr)
+// In the opencv units every value is a whole number, so a range holds the
+// same colours as one whose ends are colours' values (or 0 and the top).
+PickFigures plain_search(const std::vector<PickedColour>& picks, Units units, const HsvRange* within = nullptr)
 {
-    GridSearch g = best_grid_range(picks.data(), picks.size());
+    if (units == Units::kDegrees) return plain_search(picks, within);
+    std::set<double> ends[3] = {{0, hue_top(units)}, {0, 255}, {0, 255}};
+    for (const PickedColour& p : picks) {
+        int hsv[3];
+        rgb_to_hsv8(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), hue_steps(units), &hsv[0], &hsv[1],
+                    &hsv[2]);
+        for (int a = 0; a < 3; a++) ends[a].insert(hsv[a]);
+    }
+    PickFigures best{0, 0, 0, 0};
+    bool any = false;
+    for (double h1 : ends[0])
+        for (double h2 : ends[0])
+            for (double s1 : ends[1])
+                for (double s2 : ends[1])
+                    for (double v1 : ends[2])
+                        for (double v2 : ends[2]) {
+                            if (s1 > s2 || v1 > v2 || (within && !band_within(h1, h2, *within))) continue;
+                            PickFigures f = count_picks(HsvRange{h1, h2, s1, s2, v1, v2, units}, picks.data(),
+                                                        picks.size());
+                            if (!any || scores_higher(f, best)) best = f, any = true;
+                        }
+    return best;
+}
+
+const Units kAllUnits[] = {Units::kDegrees, Units::kOpenCv, Units::kOpenCvFull};
+
+PickFigures searched(const std::vector<PickedColour>& picks, HsvRange* range = nullptr,
+                     Units units = Units::kDegrees)
+{
+    GridSearch g = best_grid_range(picks.data(), picks.size(), 0, units);
     EXPECT_TRUE(g.exact);
     HsvRange r = g.range;
     if (range) *range = r;
@@ -99,39 +140,98 @@ TEST(Separate, KnownAnswers)
         const char* name;
         std::vector<PickedColour> picks;
         bool wraps;  // the best range's hue band wraps through 0
+        // What separate() gives: it keeps within the object's fitted range,
+        // where a band between two object hues cannot leave out a background
+        // hue between them.
+        const char* figures;
     };
     const Case cases[] = {
         // Reds either side of 0 against orange and magenta: only a band through 0 holds them all and neither.
         {"band through red",
          {object(350, 80, 80, 5), object(8, 80, 80, 7), object(2, 70, 90, 3), background(25, 80, 80, 9),
           background(320, 80, 80, 4), background(180, 80, 80, 2)},
-         true},
+         true, "precision 100.0% recall 100.0%"},
         // One hue and saturation, apart in value: the shadowed background is left below.
         {"apart in value",
          {object(120, 60, 90, 4), object(122, 62, 80, 4), background(121, 61, 40, 10), background(120, 60, 30, 2)},
-         false},
-        // The background between two object hues: a band from one to the other the short way holds it.
+         false, "precision 100.0% recall 100.0%"},
+        // The background between two object hues: a band from one to the
+        // other the short way holds it, the long way holds every other hue.
         {"background between",
          {object(100, 50, 50, 3), object(140, 50, 50, 3), background(120, 50, 50, 20)},
-         true},
+         true, "precision 100.0% recall 50.0%"},
         // Object hues all round the circle and a background hue between two of
         // them, within the same half degree as neither: the band is all but
-        // that sliver, 26-25.5.
+        // that sliver, 26-25.5. Within the object's fit (the long gap from
+        // 270 to 25 degrees left out) the two pixels below it go.
         {"all but a sliver",
          {{0xff6b00, 2, 0}, {0xff6f00, 2, 0}, {0xff6d00, 0, 5}, object(90, 100, 100), object(180, 100, 100),
           object(270, 100, 100)},
-         true},
+         true, "precision 100.0% recall 71.4%"},
+    };
+    for (Units units : kAllUnits)
+        for (const Case& c : cases) {
+            // The sliver is narrower than one 8-bit hue step.
+            if (units != Units::kDegrees && std::string(c.name) == "all but a sliver") continue;
+            SCOPED_TRACE(std::string(c.name) + " in " + units_name(units));
+            HsvRange r;
+            PickFigures f = searched(c.picks, &r, units);
+            EXPECT_EQ(f.object_out, 0u);
+            EXPECT_EQ(f.background_in, 0u);
+            EXPECT_EQ(r.h1 > r.h2, c.wraps) << r.h1 << "-" << r.h2;
+            if (units != Units::kDegrees)
+                for (double end : {r.h1, r.h2, r.s1, r.s2, r.v1, r.v2}) EXPECT_EQ(end, std::floor(end));
+            Separation s = separate(c.picks.data(), c.picks.size(), units == Units::kDegrees ? kTol
+                                                                   : default_tolerance(units), units);
+            EXPECT_TRUE(s.separates);
+            EXPECT_EQ(figures_text(s.figures), c.figures);
+        }
+}
+
+// The range stays within the object's fitted range, where no object pixel
+// lies. An object whose hues run from red to orange (8-40 degrees) and a
+// table whose hues lie between them: a band the long way round the circle,
+// over blues and greens no pick has, leaves the table out. Where the table
+// is paler, a range over the object's own hues cut by saturation does as
+// well, and is the one given; where it is not, the range given keeps within
+// the fit all the same and lets some of the object go.
+TEST(Separate, TheRangeStaysWithinTheObjectsFit)
+{
+    struct Case {
+        const char* name;
+        double table_saturation;
+        const char* figures;
+    };
+    const Case cases[] = {
+        {"a tie: the paler table", 30, "precision 100.0% recall 100.0%"},
+        {"the table as saturated", 80, "precision 100.0% recall 70.0%"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HsvRange r;
-        PickFigures f = searched(c.picks, &r);
-        EXPECT_EQ(f.object_out, 0u);
-        EXPECT_EQ(f.background_in, 0u);
-        EXPECT_EQ(r.h1 > r.h2, c.wraps) << r.h1 << "-" << r.h2;
-        Separation s = separate(c.picks.data(), c.picks.size(), kTol);
-        EXPECT_TRUE(s.separates);
-        EXPECT_EQ(figures_text(s.figures), "precision 100.0% recall 100.0%");
+        double ts = c.table_saturation;
+        std::vector<PickedColour> picks = {object(8, 80, 60, 40),      object(14, 85, 70, 30),
+                                           object(34, 75, 65, 20),     object(40, 90, 75, 10),
+                                           background(20, ts, 60, 50), background(28, ts + 5, 70, 50),
+                                           background(24, ts - 5, 65, 30)};
+        for (Units units : kAllUnits) {
+            SCOPED_TRACE(std::string(c.name) + " in " + units_name(units));
+            HsvTolerance tol = units == Units::kDegrees ? kTol : default_tolerance(units);
+            Separation s = separate(picks.data(), picks.size(), tol, units);
+            EXPECT_EQ(figures_text(s.figures), c.figures) << s.text;
+            std::vector<uint32_t> colours;
+            for (const PickedColour& p : picks)
+                if (p.object) colours.push_back(p.rgb);
+            HsvRange fit;
+            std::string error;
+            ASSERT_TRUE(parse_range(range_text(fit_range(colours.data(), colours.size(), tol, units)), units, &fit,
+                                    &error));
+            ASSERT_LE(fit.h1, fit.h2) << "the object's fit does not wrap here";
+            // Within: the band does not wrap, and its ends lie in the fit's.
+            EXPECT_LE(s.range.h1, s.range.h2) << s.text;
+            EXPECT_GE(s.range.h1, fit.h1) << s.text;
+            EXPECT_LE(s.range.h2, fit.h2) << s.text;
+            EXPECT_GE(s.range.s1, fit.s1) << s.text;
+            EXPECT_LE(s.range.v2, fit.v2) << s.text;
+        }
     }
 }
 
@@ -150,10 +250,24 @@ TEST(Separate, RandomPicksScoreAsThePlainSearch)
             uint32_t k = 1 + rng() % 9;
             picks.push_back(i == 0 || rng() % 2 ? object(h, s, v, k) : background(h, s, v, k));
         }
-        SCOPED_TRACE(trial);
-        PickFigures mine = searched(picks), plain = plain_search(picks);
-        EXPECT_TRUE(same_score(mine, plain)) << mine.object_in << "/" << mine.background_in << " against "
-                                             << plain.object_in << "/" << plain.background_in;
+        for (Units units : kAllUnits) {
+            SCOPED_TRACE(std::to_string(trial) + " in " + units_name(units));
+            PickFigures mine = searched(picks, nullptr, units), plain = plain_search(picks, units);
+            EXPECT_TRUE(same_score(mine, plain)) << mine.object_in << "/" << mine.background_in << " against "
+                                                 << plain.object_in << "/" << plain.background_in;
+            // What a user is given: the best of the ranges within the object's fit.
+            HsvTolerance tol = units == Units::kDegrees ? kTol : default_tolerance(units);
+            std::vector<uint32_t> colours;
+            for (const PickedColour& p : picks)
+                if (p.object) colours.push_back(p.rgb);
+            HsvRange fit;
+            std::string error;
+            parse_range(range_text(fit_range(colours.data(), colours.size(), tol, units)), units, &fit, &error);
+            Separation given = separate(picks.data(), picks.size(), tol, units);
+            PickFigures within = plain_search(picks, units, &fit);
+            EXPECT_TRUE(band_within(given.range.h1, given.range.h2, fit)) << given.text;
+            EXPECT_FALSE(scores_higher(within, given.figures)) << given.text;
+        }
     }
 }
 

@@ -381,16 +381,19 @@ TEST_F(SnapshotImage, BadPicturesAndOptionsExitTwoAndWriteNothing)
         {masked(file("half.png", truncated)), "half.png: truncated"},
         {masked(file("bomb.png", bomb)), "bomb.png: 65535 x 65535 pixels is more than the limit"},
         {masked(file("cut.jpg", cut_jpeg)), "cut.jpg: truncated"},
-        {{"--range", "0-10,0-100,0-100", "--mask-out", "m.png"}, "--mask-out needs --image and --range"},
+        {{"--range", "0-10,0-100,0-100", "--mask-out", "m.png"}, "--mask-out needs a picture and --range"},
         {{"--image", good, "--range", "0-400,0-100,0-100"}, "--range: '0-400,0-100,0-100' is not a range"},
-        {{"--image", good, "--mask-out", "m.png"}, "--mask-out needs --image and --range"},
-        {{"--image", good, "--preview-out", "m.png"}, "--preview-out needs --image and --range"},
+        {{"--image", good, "--mask-out", "m.png"}, "--mask-out needs a picture and --range"},
+        {{"--image", good, "--preview-out", "m.png"}, "--preview-out needs a picture and --range"},
         {{"--image", good, "--surface", "--wireframe"}, "--surface and --wireframe together"},
         {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", "-"}, "--mask-out: give a file name"},
         {{"--image", good, "--range", "0-10,0-100,0-100", "--preview-out", ""}, "--preview-out: give a file name"},
         {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", "m.png", "--preview-out", "m.png"},
          "--mask-out and --preview-out name the same file"},
         {{"--image", good, "--range", "0-10,0-100,0-100", "--mask-out", good}, "--mask-out names the picture"},
+        {{"--image", good, "--units", "opencv"}, "--units goes with --range"},
+        {{"--image", good, "--range", "0-10,0-255,0-256", "--units", "opencv"}, "--range: '0-10,0-255,0-256': value 256 is past 255"},
+        {{"--image", good, "--units=opencv-fill", "--range", "0-10,0-255,0-255"}, "--units: 'opencv-fill' is not a unit"},
     };
     for (const BadLine& c : cases) {
         std::vector<std::string> args = c.args;
