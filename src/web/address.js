@@ -10,9 +10,12 @@ export const FLAGS = ['prism', 'tree', 'wireframe', 'outline', 'axes', 'gamma'];
 // lowest, highest, default
 export const ANGLES = { tilt: [0, 180, 75], turn: [0, 359, 0] };
 
+// The units a range may be written in; the first is the default.
+export const UNITS = ['degrees', 'opencv', 'opencv-full'];
+
 // The start view: what an empty address names.
 export function defaultView() {
-  const view = { tilt: ANGLES.tilt[2], turn: ANGLES.turn[2], range: '', marks: [] };
+  const view = { tilt: ANGLES.tilt[2], turn: ANGLES.turn[2], units: UNITS[0], range: '', marks: [] };
   for (const name of FLAGS) view[name] = false;
   return view;
 }
@@ -33,6 +36,14 @@ function takePart(name, value, view, seen) {
   if (FLAGS.includes(name)) {
     if (value !== null) return 'takes no value';
     view[name] = true;
+    return '';
+  }
+  if (name === 'units') {
+    if (value === null) return 'needs a value';
+    if (!UNITS.includes(value)) return `not a unit: give ${UNITS.join(', ')}`;
+    if (seen.has(name)) return 'units given twice';
+    seen.add(name);
+    view.units = value;
     return '';
   }
   if (name === 'range') {
@@ -83,6 +94,7 @@ export function formatAddress(view) {
   for (const name of ['tilt', 'turn'])
     if (view[name] !== undefined && view[name] !== ANGLES[name][2]) parts.push(`${name}=${view[name]}`);
   for (const name of FLAGS) if (view[name]) parts.push(name);
+  if (view.units && view.units !== UNITS[0]) parts.push(`units=${view.units}`);
   if (view.range) parts.push(`range=${encodeURIComponent(view.range)}`);
   for (const mark of view.marks ?? []) parts.push(`mark=${encodeURIComponent(mark)}`);
   return parts.length ? `#${parts.join('&')}` : '';

@@ -12,7 +12,7 @@ import { FLAGS, parseAddress, formatAddress } from './address.js';
 import { showReadout, markShown, addMark, clearMarks, markLabels } from './readout.js';
 import './picture.js';
 import './camera.js';
-import { rangeSet, setRange, onRangeChanged, startRange } from './range.js';
+import { rangeSet, setRange, onRangeChanged, startRange, units, setUnits } from './range.js';
 
 const LEFT = 100, UP = 101, RIGHT = 102, DOWN = 103;
 const arrows = new Map([['ArrowLeft', LEFT], ['ArrowUp', UP], ['ArrowRight', RIGHT], ['ArrowDown', DOWN]]);
@@ -29,7 +29,7 @@ const rangeError = byId('range-error');
 const STATE = { prism: [7, 1], tree: [8, 1], wireframe: [6, 0], outline: [11, 1], axes: [9, 1], gamma: [10, 1] };
 
 function currentView() {
-  const view = { tilt: program.state(0), turn: program.state(1), range: rangeSet, marks: markLabels() };
+  const view = { tilt: program.state(0), turn: program.state(1), units, range: rangeSet, marks: markLabels() };
   for (const name of FLAGS) view[name] = program.state(STATE[name][0]) === STATE[name][1];
   return view;
 }
@@ -64,6 +64,8 @@ function applyAddress() {
     const why = addMark(text);
     if (why) ignored.push(`mark=${text} (${why})`);
   }
+  // The units first: the range is written in them.
+  if (v.units !== units) setUnits(v.units);
   const why = v.range === rangeSet ? '' : setRange(v.range);
   if (why) ignored.push(`range=${v.range} (${why})`);
   rangeField.value = rangeSet;

@@ -229,6 +229,7 @@ static ColourTally* tally = nullptr;
 static ColourSet* inside = nullptr;  // the picture's colours in the range
 static HsvRange range;
 static bool has_range = false;
+static Units units = Units::kDegrees;  // of the range written, read and fitted
 static std::string picture_name, filling_name;
 static int picture_w, picture_h, filling_w, filling_h;
 // Whether the frames given (and the one on show) are a camera's; the live
@@ -351,7 +352,9 @@ static uint64_t live_pixels_in()
     const double* hsv;
     int n = cloud_colours_hsv(&rgb, &hsv);
     for (int i = 0; i < n; i++)
-        if (in_range(range, hsv[3 * i], hsv[3 * i + 1], hsv[3 * i + 2])) inside->insert(rgb[i]);
+        if (range.units == Units::kDegrees ? in_range(range, hsv[3 * i], hsv[3 * i + 1], hsv[3 * i + 2])
+                                           : colour_in_range(range, rgb[i]))
+            inside->insert(rgb[i]);
     uint64_t in = 0;
     for (uint32_t p : live_pixels) {
         const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);
@@ -373,8 +376,9 @@ static void range_to_picture()
     uint64_t all = live_shown ? cloud_colours->pixels() : t.pixels();
     cloud_inside = inside;
     double share = all ? 100.0 * in / all : 0.0;
-    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g", range.h1, range.h2,
-             range.s1, range.s2, range.v1, range.v2);
+    snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g%s%s", range.h1, range.h2,
+             range.s1, range.s2, range.v1, range.v2, range.units == Units::kDegrees ? "" : " ",
+             range.units == Units::kDegrees ? "" : units_name(range.units));
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
@@ -464,11 +468,12 @@ EXPORT("range") int web_range(int n)
     } else {
         HsvRange r;
         std::string error;
-        if (!parse_range(std::string(text, n), &r, &error)) {
+        if (!parse_range(std::string(text, n), units, &r, &error)) {
             put_text(error);
             return 0;
         }
-        range = range_shape = r;
+        range = r;
+        range_shape = range_in_degrees(r);
         has_range = range_shown = true;
     }
     range_to_picture();
@@ -481,7 +486,7 @@ EXPORT("range_set") int web_range_set()
     return has_range ? 1 : 0;
 }
 
-// The range's ends: 0 h1, 1 h2, 2 s1, 3 s2, 4 v1, 5 v2 (degrees, percent).
+// The range's ends: 0 h1, 1 h2, 2 s1, 3 s2, 4 v1, 5 v2, in the units.
 EXPORT("range_value") double web_range_value(int i)
 {
     const double v[] = {range.h1, range.h2, range.s1, range.s2, range.v1, range.v2};
@@ -499,12 +504,43 @@ EXPORT("tolerance") int web_tolerance(int n)
     if (n < 0 || n > (int)sizeof text) n = 0;
     HsvTolerance t;
     std::string error;
-    if (!parse_tolerance(std::string(text, n), &t, &error)) {
+    if (!parse_tolerance(std::string(text, n), units, &t, &error)) {
         put_text(error);
         return 0;
     }
     tolerance = t;
     return 1;
+}
+
+// Sets the units (0 degrees, 1 opencv, 2 opencv-full) of every range and
+// tolerance after it. The range set is converted to the nearest range in
+// them that holds every colour it holds, written to text() (empty without a
+// range), and the tolerance becomes the units' default. Returns 1, or 2
+// where the converted range holds colours the old one did not; 0 for no such
+// units.
+EXPORT("units") int web_units(int u)
+{
+    if (u < 0 || u > 2) return 0;
+    Units to = u == 1 ? Units::kOpenCv : u == 2 ? Units::kOpenCvFull : Units::kDegrees;
+    bool wider = false;
+    units = to;
+    tolerance = default_tolerance(to);
+    if (!has_range) return put_text(""), 1;
+    range = convert_range(range, to, &wider);
+    range_shape = range_in_degrees(range);
+    put_text(range_text(range));
+    range_to_picture();
+    changed();
+    return wider ? 2 : 1;
+}
+
+// The units' default tolerance as "H,S,V" in text(); returns its length.
+EXPORT("default_tolerance") int web_default_tolerance()
+{
+    HsvTolerance t = default_tolerance(units);
+    char line[64];
+    snprintf(line, sizeof line, "%g,%g,%g", t.h, t.s, t.v);
+    return put_text(line);
 }
 
 // The range that holds the n colours (0xRRGGBB, 32 bits each) at
@@ -513,7 +549,7 @@ EXPORT("tolerance") int web_tolerance(int n)
 EXPORT("fit") int web_fit(int n)
 {
     if (n < 1 || n > kBandPixels || !band) return 0;
-    return put_text(range_text(fit_range(reinterpret_cast<const uint32_t*>(band), size_t(n), tolerance)));
+    return put_text(range_text(fit_range(reinterpret_cast<const uint32_t*>(band), size_t(n), tolerance, units)));
 }
 
 // The range that best tells the object's picked pixels from the
@@ -535,7 +571,7 @@ EXPORT("separate") int web_separate(int n)
         object = object || picks[i].object > 0;
     }
     if (!object) return put_text("pick the object first: no picked pixel is the object's"), 0;
-    Separation s = separate(picks.data(), picks.size(), tolerance);
+    Separation s = separate(picks.data(), picks.size(), tolerance, units);
     put_text(s.text + "\n" + figures_text(s.figures) + "\n" + search_note(s));
     return s.separates ? 1 : 2;
 }

@@ -13,9 +13,26 @@ const rangeField = byId('range');
 const rangeError = byId('range-error');
 const saveMask = byId('save-mask');
 
-// The range as written ('' for none), and its ends h1, h2, s1, s2, v1, v2.
+// The range as written ('' for none), and its ends h1, h2, s1, s2, v1, v2,
+// in the units chosen.
 export let rangeSet = '';
-const FULL = [0, 360, 0, 100, 0, 100];
+export let units = 'degrees';
+const UNITS = ['degrees', 'opencv', 'opencv-full'];
+const FULLS = { degrees: [0, 360, 0, 100, 0, 100], opencv: [0, 179, 0, 255, 0, 255], 'opencv-full': [0, 255, 0, 255, 0, 255] };
+const HELP = {
+  degrees: 'Hue in degrees 0–360 (340-20 wraps through red), saturation and value in percent.',
+  opencv: "Whole numbers as OpenCV's cvtColor gives them for an 8-bit picture (COLOR_BGR2HSV): hue 0–179 " +
+    'in half degrees (170-8 wraps through red), saturation and value 0–255. A colour is inside exactly ' +
+    'when cv2.inRange keeps it.',
+  'opencv-full': "Whole numbers as OpenCV's cvtColor gives them with COLOR_BGR2HSV_FULL: hue 0–255 " +
+    '(240-12 wraps through red), saturation and value 0–255.',
+};
+const TOLERANCE_HELP = {
+  degrees: 'H,S,V: degrees of hue, percent of saturation and of value.',
+  opencv: 'H,S,V: whole steps of hue (half degrees), saturation and value.',
+  'opencv-full': 'H,S,V: whole steps of hue (256 to the turn), saturation and value.',
+};
+let FULL = FULLS.degrees;
 let ends = FULL.slice();
 
 // Called after the range changed (the address names it).
@@ -54,6 +71,48 @@ byId('range-form').addEventListener('submit', (e) => {
   if (program) rangeError.textContent = setRange(rangeField.value.trim());
 });
 
+// Switches the units: the range becomes the nearest one in them that holds
+// every colour it held (the note says where it holds more), and the sliders,
+// the tolerance, the figures and the code follow. Returns '' or the reason
+// the units were refused.
+const unitsSelect = byId('units');
+const unitsNote = byId('units-note');
+
+export function setUnits(name) {
+  const k = UNITS.indexOf(name);
+  if (k < 0) return `'${name}' is not a unit: give degrees, opencv or opencv-full`;
+  if (name === units) return '';
+  const before = rangeSet;
+  const how = program.units(k);
+  units = name;
+  unitsSelect.value = name;
+  FULL = FULLS[name];
+  sliders.forEach((slider, i) => slider.max = String(FULL[i | 1]));
+  byId('range-help').textContent = `${HELP[name]} The solid shows the range as a shape; colours outside it are dimmed, in the solid and in the picture.`;
+  byId('tolerance-help').textContent = TOLERANCE_HELP[name];
+  rangeField.placeholder = name === 'degrees' ? 'H1-H2,S1-S2,V1-V2, e.g. 340-20,40-100,30-100'
+    : `H1-H2,S1-S2,V1-V2, e.g. ${name === 'opencv' ? '170-8' : '240-12'},100-255,80-255`;
+  toleranceField.value = programText(program.default_tolerance());
+  toleranceError.textContent = '';
+  rangeError.textContent = '';
+  const converted = before ? programText() : '';
+  unitsNote.textContent = how === 2
+    ? `In ${name} units the nearest range that holds ${before}, ${converted}, also holds colours it left out.` : '';
+  rangeSet = '';
+  if (converted) useRange(converted);
+  else {
+    ends = FULL.slice();
+    showSliders();
+    showCode();
+    rangeChanged();
+  }
+  return '';
+}
+
+unitsSelect.addEventListener('change', () => {
+  if (program) setUnits(unitsSelect.value);
+});
+
 byId('range-clear').addEventListener('click', () => {
   if (!program) return;
   rangeField.value = '';
@@ -68,7 +127,7 @@ const unit = ['°', '°', ' %', ' %', ' %', ' %'];
 function showSliders() {
   sliders.forEach((slider, i) => {
     slider.value = String(ends[i]);
-    byId(`${slider.id}-out`).textContent = `${ends[i]}${unit[i]}`;
+    byId(`${slider.id}-out`).textContent = `${ends[i]}${units === 'degrees' ? unit[i] : ''}`;
   });
 }
 
@@ -559,11 +618,34 @@ function opencvBoxes() {
   return boxes;
 }
 
+// What the bounds are: the range itself in the opencv units; in degrees, the
+// 8-bit bounds nearest it.
+function boundsSaid() {
+  if (units === 'opencv') return "OpenCV's 8-bit HSV (H 0..179, S and V 0..255): the bounds are the range as written, exact";
+  if (units === 'opencv-full') return "OpenCV's 8-bit HSV_FULL (H 0..255, S and V 0..255): the bounds are the range as written, exact";
+  return "OpenCV's 8-bit HSV (H 0..179, S and V 0..255)";
+}
+
+const conversion = () => (units === 'opencv-full' ? 'COLOR_BGR2HSV_FULL' : 'COLOR_BGR2HSV');
+
+// The range as a dashboard's sliders take it: hue 0..180 with an "invert
+// hue" switch, so that a band through red is the hues it leaves out,
+// inverted. '' in opencv-full units, whose hue has 256 steps.
+function dashboard(boxes) {
+  if (units === 'opencv-full') return '';
+  const [lo, hi] = boxes.length === 2 ? [boxes[1][3] + 1, boxes[0][0] - 1] : [boxes[0][0], boxes[0][3]];
+  const [, s1, v1, , s2, v2] = boxes[0];
+  return `dashboards (hue 0-180, invert switch): hue ${lo}-${hi}${boxes.length === 2 ? ' inverted' : ''}, ` +
+    `saturation ${s1}-${s2}, value ${v1}-${v2}`;
+}
+
 function python(boxes) {
   const call = (b) => `cv2.inRange(hsv, np.array([${b.slice(0, 3).join(', ')}]), np.array([${b.slice(3).join(', ')}]))`;
+  const board = dashboard(boxes);
   return [
-    `# range ${rangeSet}: OpenCV's 8-bit HSV (H 0..179, S and V 0..255)`,
-    'hsv = cv2.cvtColor(img, cv2.COLOR_BGR2HSV)',
+    `# range ${rangeSet}: ${boundsSaid()}`,
+    ...(board ? [`# ${board}`] : []),
+    `hsv = cv2.cvtColor(img, cv2.${conversion()})`,
     `mask = ${boxes.map(call).join(' | ')}`,
   ].join('\n');
 }
@@ -571,8 +653,9 @@ function python(boxes) {
 function cpp(boxes) {
   const scalar = (v) => `cv::Scalar(${v.join(', ')})`;
   const call = (b, out) => `cv::inRange(hsv, ${scalar(b.slice(0, 3))}, ${scalar(b.slice(3))}, ${out});`;
-  const lines = [`// range ${rangeSet}: OpenCV's 8-bit HSV (H 0..179, S and V 0..255)`, 'cv::Mat hsv, mask;',
-    'cv::cvtColor(img, hsv, cv::COLOR_BGR2HSV);'];
+  const board = dashboard(boxes);
+  const lines = [`// range ${rangeSet}: ${boundsSaid()}`, ...(board ? [`// ${board}`] : []), 'cv::Mat hsv, mask;',
+    `cv::cvtColor(img, hsv, cv::${conversion()});`];
   if (boxes.length === 1) lines.push(call(boxes[0], 'mask'));
   else lines.push('cv::Mat low, high;', call(boxes[0], 'low'), call(boxes[1], 'high'), 'mask = low | high;');
   return lines.join('\n');
@@ -580,6 +663,15 @@ function cpp(boxes) {
 
 function numpy() {
   const [h1, h2, s1, s2, v1, v2] = ends;
+  if (units !== 'degrees') {
+    const hue = h1 <= h2 ? `(h >= ${h1}) & (h <= ${h2})` : `((h >= ${h1}) | (h <= ${h2}))`;
+    return [
+      `# range ${rangeSet}: ${boundsSaid()}`,
+      `hsv = cv2.cvtColor(img, cv2.${conversion()})`,
+      'h, s, v = hsv[..., 0], hsv[..., 1], hsv[..., 2]',
+      `mask = ${hue} & (s >= ${s1}) & (s <= ${s2}) & (v >= ${v1}) & (v <= ${v2})`,
+    ].join('\n');
+  }
   const hue = h1 <= h2 ? `(h >= ${num(h1)}) & (h <= ${num(h2)})` : `((h >= ${num(h1)}) | (h <= ${num(h2)}))`;
   return [
     `# range ${rangeSet}; hsv: floating-point H in degrees 0..360, S and V 0..1`,

@@ -5,7 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ANGLES, FLAGS, defaultView, formatAddress, parseAddress } from '../../src/web/address.js';
+import { ANGLES, FLAGS, UNITS, defaultView, formatAddress, parseAddress } from '../../src/web/address.js';
 
 const seed = Number(process.env.HSV_SEED ?? Date.now() % 1000000);
 const CASES = 4000;
@@ -59,6 +59,7 @@ function checkBounds(view, where) {
   }
   for (const name of FLAGS) assert.equal(typeof view[name], 'boolean', `${where}: ${name}`);
   assert.equal(typeof view.range, 'string', where);
+  assert.ok(UNITS.includes(view.units), `${where}: units ${view.units}`);
   assert.equal(view.range, view.range.trim(), `${where}: the range keeps blanks`);
   assert.ok(Array.isArray(view.marks) && view.marks.every((m) => typeof m === 'string'), where);
 }

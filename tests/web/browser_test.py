@@ -1218,12 +1218,82 @@ def test_save_mask(s):
                        "hsv-snapshot --mask-out")
 
 
+def test_units(s):
+    """The page in OpenCV's units: the select converts the range (saying
+    where it widens), the sliders run 0-179 and 0-255 in whole steps, the
+    code's bounds are the range as written, the address keeps the units and
+    a page opened at it starts in them, a range outside the units is refused
+    with a line and changes nothing, and Save mask is cv2.inRange's mask of
+    the bounds, to the pixel."""
+    import cv2
+    import numpy as np
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "units.png"))
+    where = os.path.join(s.out, "units-downloads")
+    os.makedirs(where, exist_ok=True)
+    for old in glob.glob(os.path.join(where, "*")):
+        os.remove(old)
+    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
+    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
+    open_picture(d, path)
+    Select(d.find_element(By.ID, "units")).select_by_value("opencv")
+    wait_for(d, "return location.hash.includes('units=opencv')", "the address to name the units", 5)
+    converted = field(d, "range")
+    tool = os.path.join(os.path.dirname(s.snapshot), "hsv-range")
+    # The nearest range in the units that holds every colour the old one held.
+    check(re.fullmatch(r"\d+-\d+,\d+-\d+,\d+-\d+", converted) is not None, f"converted range {converted!r}")
+    h1 = int(converted.split("-")[0])
+    check(h1 > int(converted.split(",")[0].split("-")[1]), f"{converted}: the band through red is lost")
+    check(d.find_element(By.ID, "h1").get_attribute("max") == "179"
+          and d.find_element(By.ID, "s2").get_attribute("max") == "255", "the sliders' tops")
+    check(field(d, "tolerance") == "3,13,13", f"tolerance {field(d, 'tolerance')}")
+    rng = "170-8,60-255,50-255"
+    field_el = d.find_element(By.ID, "range")
+    field_el.clear()
+    field_el.send_keys(rng + Keys.ENTER)
+    wait_for(d, f"return location.hash.includes('range=' + encodeURIComponent('{rng}'))", "the range in the address", 5)
+    check(ends(d) == [170, 8, 60, 255, 50, 255], f"sliders {ends(d)}")
+    code = text(d, "code")
+    check("np.array([170, 60, 50]), np.array([179, 255, 255])" in code
+          and "np.array([0, 60, 50]), np.array([8, 255, 255])" in code and "exact" in code
+          and "hue 9-169 inverted" in code, f"code:\n{code}")
+    # Outside the units: one line, nothing else changes.
+    field_el.clear()
+    field_el.send_keys("0-180,0-255,0-255" + Keys.ENTER)
+    wait_for(d, "return document.getElementById('range-error').textContent !== ''", "the refusal", 5)
+    check("hue 180 is past 179" in text(d, "range-error"), f"refusal: {text(d, 'range-error')!r}")
+    check(ends(d) == [170, 8, 60, 255, 50, 255], "a refused range moved the sliders")
+    d.find_element(By.ID, "save-mask").click()
+    saved = os.path.join(where, "units-mask.png")
+    end = time.monotonic() + 20
+    while not os.path.exists(saved) and time.monotonic() < end:
+        time.sleep(0.1)
+    check(os.path.exists(saved), f"no units-mask.png downloaded: {os.listdir(where)}")
+    got = cv2.imread(saved, cv2.IMREAD_UNCHANGED)
+    rgba = cv2.imread(path, cv2.IMREAD_UNCHANGED)
+    hsv = cv2.cvtColor(rgba[:, :, :3], cv2.COLOR_BGR2HSV)
+    want = (cv2.inRange(hsv, np.array([170, 60, 50]), np.array([179, 255, 255]))
+            | cv2.inRange(hsv, np.array([0, 60, 50]), np.array([8, 255, 255])))
+    want[rgba[:, :, 3] == 0] = 0
+    check(got is not None and got.shape == want.shape, "the saved mask's size")
+    check(np.array_equal(got, want), f"{int(np.count_nonzero(got != want))} pixels of the saved mask differ from "
+                                     "cv2.inRange's")
+    # The address at a fresh load: the units, then the range in them.
+    url = d.current_url
+    load(d, s.url)
+    load(d, url)
+    check(d.find_element(By.ID, "units").get_attribute("value") == "opencv" and field(d, "range") == rng,
+          f"reloaded: {d.find_element(By.ID, 'units').get_attribute('value')} {field(d, 'range')}")
+    run = subprocess.run([tool, "--units", "opencv", "--opencv", rng], capture_output=True, text=True, timeout=60)
+    check(run.stdout == "170 60 50 179 255 255\n0 60 50 8 255 255\n", f"hsv-range --opencv: {run.stdout!r}")
+
+
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
          test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
          test_bad_pictures, test_picture_jpeg_drop_paste, test_range_without_picture, test_slider_keys,
          test_slider_pointer, test_pick, test_separate_picks, test_separate_refusals, test_code_panel,
-         test_save_mask]
+         test_save_mask, test_units]
 
 
 def main(argv):
