@@ -72,6 +72,37 @@ void BM_TallyAndShare(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(share(jpeg()));
 }
+// The share of a range on the picture's counted colours, in degrees and in
+// OpenCV's units (the same reds: 340-20 degrees is 170-10 in half degrees,
+// 50 % and 25 % are 128 and 64): arg 0, 1, 2 the units; kept 1 with the
+// values kept, as a slider's steps find them.
+const ColourTally& counted()
+{
+    static ColourTally tally;
+    static bool read = false;
+    if (!read) {
+        std::string error;
+        tally.clear();
+        read_image(jpeg(), [&](const uint8_t* rgba, int width) { tally.add_row(rgba, width); }, nullptr, &error);
+        tally.finish();
+        read = true;
+    }
+    return tally;
+}
+
+void BM_ShareInUnits(benchmark::State& state)
+{
+    const HsvRange ranges[3] = {kRange, {170, 10, 128, 255, 64, 255, Units::kOpenCv},
+                                {242, 14, 128, 255, 64, 255, Units::kOpenCvFull}};
+    const ColourTally& tally = counted();
+    if (state.range(1)) tally.keep_values();
+    const HsvRange& r = ranges[state.range(0)];
+    for (auto _ : state) benchmark::DoNotOptimize(tally.pixels_in(r, nullptr));
+    state.SetLabel(std::string(units_name(r.units)) + (state.range(1) ? ", values kept" : ""));
+}
+BENCHMARK(BM_ShareInUnits)->ArgsProduct({{0, 1, 2}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShareInUnits)->ArgsProduct({{0, 1, 2}, {1}})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ColoursAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallyAndShare)->Unit(benchmark::kMillisecond);
 
