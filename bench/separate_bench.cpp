@@ -1,7 +1,7 @@
 // The best range for object and background picks: separate() on picks drawn
 // from a red object and an orange background, shaded and noisy, that either
 // stay apart in hue or overlap, at a few sizes of pick (pixels of each
-// kind). Reports the time and whether the search finished within its limit
+// kind), in degrees and in OpenCV's units. Reports the time and whether the search finished within its limit
 // (exact 1) or stopped there (0, with the bound it kept).
 #include <benchmark/benchmark.h>
 
@@ -44,8 +44,10 @@ std::vector<PickedColour> picks(int pixels, double background_hue)
 void BM_Separate(benchmark::State& state)
 {
     std::vector<PickedColour> p = picks(int(state.range(0)), double(state.range(1)));
+    // Arg 2: the units, 0 degrees, 1 opencv.
+    Units units = state.range(2) ? Units::kOpenCv : Units::kDegrees;
     Separation s{};
-    for (auto _ : state) s = separate(p.data(), p.size(), HsvTolerance{5, 5, 5});
+    for (auto _ : state) s = separate(p.data(), p.size(), default_tolerance(units), units);
     state.counters["colours"] = double(p.size());
     state.counters["exact"] = s.exact;
     state.counters["bound"] = s.bound;
@@ -55,7 +57,7 @@ void BM_Separate(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_Separate)
-    ->ArgsProduct({{2000, 10000, 40000}, {25, 10}})
+    ->ArgsProduct({{2000, 10000, 40000}, {25, 10}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
