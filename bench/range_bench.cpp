@@ -75,7 +75,9 @@ void BM_TallyAndShare(benchmark::State& state)
 // The share of a range on the picture's counted colours, in degrees and in
 // OpenCV's units (the same reds: 340-20 degrees is 170-10 in half degrees,
 // 50 % and 25 % are 128 and 64): arg 0, 1, 2 the units; kept 1 with the
-// values kept, as a slider's steps find them.
+// values kept, as a slider's steps find them. In the opencv units the
+// tally keeps each colour's 8-bit hue from the first range on either way,
+// so both rows time a range after the first.
 const ColourTally& counted()
 {
     static ColourTally tally;

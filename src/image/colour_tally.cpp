@@ -194,6 +194,42 @@ const LevelValues& level_values()
     return values;
 }
 
+// The same for OpenCV's 8-bit saturation of every pair (its value is the
+// largest level itself).
+struct Saturations8 {
+    uint8_t s[256][256];
+    Saturations8()
+    {
+        for (int hi = 0; hi < 256; hi++)
+            for (int lo = 0; lo <= hi; lo++) s[hi][lo] = uint8_t(saturation8(hi, lo));
+    }
+};
+
+const Saturations8& saturations8()
+{
+    static const Saturations8 table;  // made on first use: 64 KiB
+    return table;
+}
+
+// The pixels of the kept colours whose hue (as kept, in the range's units)
+// lies in h1..h2 (through red where wrap) and whose levels' entry of sv_in
+// is 1. The count takes no branch on the outcome, so that a range cutting
+// through neighbouring colours costs little more than any other.
+template <typename Hue, typename Bound>
+uint64_t count_kept(const Hue* hue, Bound h1, Bound h2, bool wrap, const uint8_t* sv_in, const uint16_t* levels,
+                    const uint32_t* count, const uint32_t* rgb, size_t n, ColourSet* inside)
+{
+    uint64_t pixels = 0;
+    for (size_t k = 0; k < n; k++) {
+        Bound h = hue[k];
+        uint32_t from = h >= h1, to = h <= h2;
+        uint32_t in = (wrap ? from | to : from & to) & sv_in[levels[k]];
+        pixels += count[k] & (0u - in);
+        if (inside && in) inside->insert(rgb[k]);
+    }
+    return pixels;
+}
+
 }  // namespace
 
 void ColourTally::keep_values() const
@@ -214,14 +250,13 @@ void ColourTally::keep_values() const
 
 // With the values kept, a range is in_range()'s test split in two: S and V
 // looked up by the colour's levels in a table made for the range (its
-// 32,896 pairs), and the hue compared. The count takes no branch on the
-// outcome, so that a range cutting through neighbouring colours costs little
-// more than any other. Without them, each colour is converted, which for a
-// single range costs less than keeping them.
+// 32,896 pairs), and the hue compared. Without them, each colour is
+// converted, which for a single range costs less than keeping them.
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
     if (inside) inside->clear();
     uint64_t n = 0;
+    if (r.units != Units::kDegrees) return pixels_in8(r, inside);
     if (!values_kept_) {
         for (size_t k = 0; k < rgb_.size(); k++) {
             uint32_t c = rgb_[k];
@@ -231,7 +266,6 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
         }
         return n;
     }
-    if (r.units != Units::kDegrees) return pixels_in8(r, inside);
     const LevelValues& lv = level_values();
     sv_in_.assign(1 << 16, 0);
     for (int hi = 0; hi < 256; hi++) {
@@ -243,51 +277,36 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
         }
     }
     const bool wrap = !(r.h1 <= r.h2);  // a hue band through red
-    const double h1 = r.h1, h2 = r.h2;
-    const uint8_t* sv_in = sv_in_.data();
-    for (size_t k = 0; k < rgb_.size(); k++) {
-        double h = hue_[k];
-        uint32_t from = h >= h1, to = h <= h2;
-        uint32_t in = (wrap ? from | to : from & to) & sv_in[levels_[k]];
-        n += count_[k] & (0u - in);
-        if (inside && in) inside->insert(rgb_[k]);
-    }
-    return n;
+    return count_kept(hue_.data(), r.h1, r.h2, wrap, sv_in_.data(), levels_.data(), count_.data(), rgb_.data(),
+                      rgb_.size(), inside);
 }
 
 // In the opencv units: each colour's 8-bit hue, kept for the units' steps
-// until the next picture; saturation and value are whole numbers of the
-// levels, compared as whole numbers.
+// until the next picture (with its levels, where keep_values() has not kept
+// them: 3 bytes a colour, made as cheaply as one conversion of each);
+// saturation and value are whole numbers of the levels, compared as whole
+// numbers.
 uint64_t ColourTally::pixels_in8(const HsvRange& r, ColourSet* inside) const
 {
     const int steps = hue_steps(r.units);
     if (hue8_steps_ != steps) {
         hue8_.resize(rgb_.size());
+        const bool levels = !values_kept_;
+        if (levels) levels_.resize(rgb_.size());
         for (size_t k = 0; k < rgb_.size(); k++) {
+            int red = int(rgb_[k] >> 16), green = int(rgb_[k] >> 8 & 255), blue = int(rgb_[k] & 255);
             int h, s, v;
-            rgb_to_hsv8(int(rgb_[k] >> 16), int(rgb_[k] >> 8 & 255), int(rgb_[k] & 255), steps, &h, &s, &v);
+            rgb_to_hsv8(red, green, blue, steps, &h, &s, &v);
             hue8_[k] = uint8_t(h);
+            if (levels) levels_[k] = uint16_t(v << 8 | std::min(red, std::min(green, blue)));
         }
         hue8_steps_ = steps;
     }
+    const Saturations8& s8 = saturations8();
+    const int s1 = int(r.s1), s2 = int(r.s2);
     sv_in_.assign(1 << 16, 0);
-    for (int hi = 0; hi < 256; hi++) {
-        bool v_in = hi >= r.v1 && hi <= r.v2;
-        for (int lo = 0; lo <= hi; lo++) {
-            int s = saturation8(hi, lo);
-            sv_in_[hi << 8 | lo] = v_in && s >= r.s1 && s <= r.s2;
-        }
-    }
-    const bool wrap = !(r.h1 <= r.h2);
-    const int h1 = int(r.h1), h2 = int(r.h2);
-    const uint8_t* sv_in = sv_in_.data();
-    uint64_t n = 0;
-    for (size_t k = 0; k < rgb_.size(); k++) {
-        int h = hue8_[k];
-        uint32_t from = h >= h1, to = h <= h2;
-        uint32_t in = (wrap ? from | to : from & to) & sv_in[levels_[k]];
-        n += count_[k] & (0u - in);
-        if (inside && in) inside->insert(rgb_[k]);
-    }
-    return n;
+    for (int hi = int(r.v1); hi <= int(r.v2); hi++)  // other values are out
+        for (int lo = 0; lo <= hi; lo++) sv_in_[hi << 8 | lo] = s8.s[hi][lo] >= s1 && s8.s[hi][lo] <= s2;
+    return count_kept(hue8_.data(), int(r.h1), int(r.h2), !(r.h1 <= r.h2), sv_in_.data(), levels_.data(),
+                      count_.data(), rgb_.data(), rgb_.size(), inside);
 }

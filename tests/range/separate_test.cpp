@@ -35,10 +35,6 @@ PickedColour background(double h, double s, double v, uint32_t pixels = 1)
     return {rgb_of(h, s, v), 0, pixels};
 }
 
-// Every range whose ends lie on the half-step grid holds the same picked
-// colours as one whose ends are each colour's hue, saturation or value
-// rounded down or up to that grid (or 0, 360, 100): trying all of those is
-// the plain search. Returns the best figures.
 // Whether the hue band a-b lies within the band of f.
 bool band_within(double a, double b, const HsvRange& f)
 {
@@ -48,24 +44,41 @@ bool band_within(double a, double b, const HsvRange& f)
     return arc(f.h1, a) <= room && arc(f.h1, b) <= room && arc(f.h1, a) <= arc(f.h1, b);
 }
 
-PickFigures plain_search(const std::vector<PickedColour>& picks, const HsvRange* within = nullptr)
+// Every range whose ends lie on the half-step grid holds the same picked
+// colours as one whose ends are each colour's hue, saturation or value
+// rounded down or up to that grid (or 0, 360, 100); in the opencv units,
+// where every value is a whole number, as one whose ends are colours' values
+// (or 0 and the top). Trying all of those, each colour tested as in_range()
+// tests it (in the opencv units on its 8-bit numbers), is the plain search;
+// with 'within', only hue bands within its band. Returns the best figures.
+PickFigures plain_search(const std::vector<PickedColour>& picks, Units units = Units::kDegrees,
+                         const HsvRange* within = nullptr)
 {
-    std::set<double> ends[3] = {{0, 360}, {0, 100}, {0, 100}};
-    for (const PickedColour& p : picks) {
-        double hsv[3];
-        rgb_to_hsv(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), &hsv[0], &hsv[1], &hsv[2]);
-        hsv[1] *= 100.0, hsv[2] *= 100.0;
-        for (int a = 0; a < 3; a++) {
-            ends[a].insert(std::floor(2.0 * hsv[a]) / 2.0);
-            ends[a].insert(std::ceil(2.0 * hsv[a]) / 2.0);
-        }
-    }
+    const bool degrees = units == Units::kDegrees;
+    std::set<double> ends[3] = {{0, hue_top(units)}, {0, level_top(units)}, {0, level_top(units)}};
     std::vector<std::array<double, 3>> hsv;
     for (const PickedColour& p : picks) {
-        double h, s, v;
-        rgb_to_hsv(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), &h, &s, &v);
-        hsv.push_back({h, s, v});
+        int r = int(p.rgb >> 16), g = int(p.rgb >> 8 & 255), b = int(p.rgb & 255);
+        std::array<double, 3> x;
+        if (degrees) {
+            rgb_to_hsv(r, g, b, &x[0], &x[1], &x[2]);
+        } else {
+            int h8, s8, v8;
+            rgb_to_hsv8(r, g, b, hue_steps(units), &h8, &s8, &v8);
+            x = {double(h8), double(s8), double(v8)};
+        }
+        hsv.push_back(x);
+        for (int a = 0; a < 3; a++) {
+            double at = degrees && a > 0 ? 100.0 * x[a] : x[a];
+            ends[a].insert(std::floor(2.0 * at) / 2.0);
+            ends[a].insert(std::ceil(2.0 * at) / 2.0);
+        }
     }
+    auto holds = [&](const HsvRange& r, const std::array<double, 3>& x) {
+        if (degrees) return in_range(r, x[0], x[1], x[2]);
+        bool hue = r.h1 <= r.h2 ? x[0] >= r.h1 && x[0] <= r.h2 : x[0] >= r.h1 || x[0] <= r.h2;
+        return hue && x[1] >= r.s1 && x[1] <= r.s2 && x[2] >= r.v1 && x[2] <= r.v2;
+    };
     PickFigures best{0, 0, 0, 0};
     bool any = false;
     for (double h1 : ends[0])
@@ -75,41 +88,13 @@ PickFigures plain_search(const std::vector<PickedColour>& picks, const HsvRange*
                     for (double v1 : ends[2])
                         for (double v2 : ends[2]) {
                             if (s1 > s2 || v1 > v2 || (within && !band_within(h1, h2, *within))) continue;
-                            HsvRange r{h1, h2, s1, s2, v1, v2};
+                            HsvRange r{h1, h2, s1, s2, v1, v2, units};
                             PickFigures f{0, 0, 0, 0};
                             for (size_t i = 0; i < picks.size(); i++) {
-                                bool in = in_range(r, hsv[i][0], hsv[i][1], hsv[i][2]);
+                                bool in = holds(r, hsv[i]);
                                 (in ? f.object_in : f.object_out) += picks[i].object;
                                 (in ? f.background_in : f.background_out) += picks[i].background;
                             }
-                            if (!any || scores_higher(f, best)) best = f, any = true;
-                        }
-    return best;
-}
-
-// In the opencv units every value is a whole number, so a range holds the
-// same colours as one whose ends are colours' values (or 0 and the top).
-PickFigures plain_search(const std::vector<PickedColour>& picks, Units units, const HsvRange* within = nullptr)
-{
-    if (units == Units::kDegrees) return plain_search(picks, within);
-    std::set<double> ends[3] = {{0, hue_top(units)}, {0, 255}, {0, 255}};
-    for (const PickedColour& p : picks) {
-        int hsv[3];
-        rgb_to_hsv8(int(p.rgb >> 16), int(p.rgb >> 8 & 255), int(p.rgb & 255), hue_steps(units), &hsv[0], &hsv[1],
-                    &hsv[2]);
-        for (int a = 0; a < 3; a++) ends[a].insert(hsv[a]);
-    }
-    PickFigures best{0, 0, 0, 0};
-    bool any = false;
-    for (double h1 : ends[0])
-        for (double h2 : ends[0])
-            for (double s1 : ends[1])
-                for (double s2 : ends[1])
-                    for (double v1 : ends[2])
-                        for (double v2 : ends[2]) {
-                            if (s1 > s2 || v1 > v2 || (within && !band_within(h1, h2, *within))) continue;
-                            PickFigures f = count_picks(HsvRange{h1, h2, s1, s2, v1, v2, units}, picks.data(),
-                                                        picks.size());
                             if (!any || scores_higher(f, best)) best = f, any = true;
                         }
     return best;

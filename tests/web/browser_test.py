@@ -1194,22 +1194,33 @@ def test_code_panel(s):
           and "rgb2hsv" in code, f"NumPy code:\n{code}")
 
 
-def test_save_mask(s):
-    d = s.driver
-    path = make_picture(os.path.join(s.out, "colours.png"))
-    where = os.path.join(s.out, "downloads")
+def downloads_to(d, where):
+    """Downloads go to the empty folder 'where'."""
     os.makedirs(where, exist_ok=True)
     for old in glob.glob(os.path.join(where, "*")):
         os.remove(old)
     d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
-    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
-    open_picture(d, path)
+
+
+def saved_mask(d, where, name):
+    """Clicks Save mask and waits for the file 'name' in 'where'."""
     d.find_element(By.ID, "save-mask").click()
-    saved = os.path.join(where, "colours-mask.png")
+    saved = os.path.join(where, name)
     end = time.monotonic() + 20
     while not os.path.exists(saved) and time.monotonic() < end:
         time.sleep(0.1)
-    check(os.path.exists(saved), f"no colours-mask.png downloaded: {os.listdir(where)}")
+    check(os.path.exists(saved), f"no {name} downloaded: {os.listdir(where)}")
+    return saved
+
+
+def test_save_mask(s):
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    where = os.path.join(s.out, "downloads")
+    downloads_to(d, where)
+    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
+    open_picture(d, path)
+    saved = saved_mask(d, where, "colours-mask.png")
     w, h, name, _, rows = pngfile.read(saved)
     mw, mh, want = mask_of(s.snapshot, path, RANGE, s.out)
     check((w, h, name) == (mw, mh, "grey"), f"the saved mask is {w} x {h} {name}")
@@ -1230,10 +1241,7 @@ def test_units(s):
     d = s.driver
     path = make_picture(os.path.join(s.out, "units.png"))
     where = os.path.join(s.out, "units-downloads")
-    os.makedirs(where, exist_ok=True)
-    for old in glob.glob(os.path.join(where, "*")):
-        os.remove(old)
-    d.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": os.path.abspath(where)})
+    downloads_to(d, where)
     load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
     open_picture(d, path)
     Select(d.find_element(By.ID, "units")).select_by_value("opencv")
@@ -1263,12 +1271,7 @@ def test_units(s):
     wait_for(d, "return document.getElementById('range-error').textContent !== ''", "the refusal", 5)
     check("hue 180 is past 179" in text(d, "range-error"), f"refusal: {text(d, 'range-error')!r}")
     check(ends(d) == [170, 8, 60, 255, 50, 255], "a refused range moved the sliders")
-    d.find_element(By.ID, "save-mask").click()
-    saved = os.path.join(where, "units-mask.png")
-    end = time.monotonic() + 20
-    while not os.path.exists(saved) and time.monotonic() < end:
-        time.sleep(0.1)
-    check(os.path.exists(saved), f"no units-mask.png downloaded: {os.listdir(where)}")
+    saved = saved_mask(d, where, "units-mask.png")
     got = cv2.imread(saved, cv2.IMREAD_UNCHANGED)
     rgba = cv2.imread(path, cv2.IMREAD_UNCHANGED)
     hsv = cv2.cvtColor(rgba[:, :, :3], cv2.COLOR_BGR2HSV)
