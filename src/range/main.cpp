@@ -11,6 +11,7 @@
 #include "colour/colour_text.h"
 #include "colour/fit.h"
 #include "colour/opencv.h"
+#include "colour/picks.h"
 #include "colour/separate.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
@@ -77,28 +78,13 @@ int share_of_picture(const RangeOptions& o)
     return print(share(tally, o.range));
 }
 
-// The pixels within each pick's distance of its centre on row y of a
-// picture 'width' wide: kind is or-ed into flags[x].
-void mark_row(const std::vector<Pick>& picks, int y, int width, uint8_t kind, std::vector<uint8_t>* flags)
-{
-    for (const Pick& p : picks) {
-        long long dy = y - p.y, r2 = (long long)p.r * p.r;
-        if (dy * dy > r2) continue;
-        for (long long x = std::max(0LL, (long long)p.x - p.r); x <= p.x + (long long)p.r && x < width; x++) {
-            long long dx = x - p.x;
-            if (dx * dx + dy * dy <= r2) (*flags)[x] |= kind;
-        }
-    }
-}
-
 int fit(const RangeOptions& o)
 {
     ColourTally tally;
     tally.clear();
-    // Each picked pixel once, as its colour and (low two bits) its kind: 1
-    // the object's, 2 the background's, 3 both, which counts as neither.
-    std::vector<uint32_t> picked;
-    std::vector<uint8_t> flags;
+    PickTable picked;
+    clear_picks(&picked);
+    std::vector<uint8_t> kinds;
     int y = 0;
     ImageInfo info;
     std::string error;
@@ -106,14 +92,10 @@ int fit(const RangeOptions& o)
         o.picture,
         [&](const uint8_t* rgba, int width) {
             tally.add_row(rgba, width);
-            flags.assign(width, 0);
-            mark_row(o.picks, y, width, 1, &flags);
-            mark_row(o.background, y, width, 2, &flags);
-            for (int x = 0; x < width; x++) {
-                const uint8_t* q = rgba + 4 * x;
-                if (flags[x] != 0 && q[3] != 0)
-                    picked.push_back((uint32_t(q[0]) << 16 | q[1] << 8 | q[2]) << 2 | flags[x]);
-            }
+            kinds.assign(width, 0);
+            mark_row(o.picks, y, width, kPickObject, kinds.data());
+            mark_row(o.background, y, width, kPickBackground, kinds.data());
+            pick_row(&picked, rgba, kinds.data(), width);
             y++;
         },
         &info, &error);
@@ -123,20 +105,15 @@ int fit(const RangeOptions& o)
             if (p.x >= info.width || p.y >= info.height)
                 return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
                                    std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
-    // By colour, so that each colour's pixels of each kind are counted together.
-    std::sort(picked.begin(), picked.end());
-    std::vector<PickedColour> colours;
-    bool object = false, both = false;
-    for (uint32_t p : picked) {
-        uint32_t rgb = p >> 2, kind = p & 3;
-        both = both || kind == 3;
-        if (kind == 3) continue;
-        if (colours.empty() || colours.back().rgb != rgb) colours.push_back({rgb, 0, 0});
-        (kind == 1 ? colours.back().object : colours.back().background)++;
-        object = object || kind == 1;
+    switch (pick_refusal(picked)) {
+    case kAllBoth:
+        return fail(2, "the object's and the background's picks are the same pixels");
+    case kNoObject:
+        return fail(2, "the picked pixels are all fully transparent: no colour to fit");
+    case kPicksFit:
+        break;
     }
-    if (!object && both) return fail(2, "the object's and the background's picks are the same pixels");
-    if (!object) return fail(2, "the picked pixels are all fully transparent: no colour to fit");
+    std::vector<PickedColour> colours = picked_colours(picked);
     tally.finish();
 
     if (o.background.empty()) {

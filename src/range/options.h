@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "colour/fit.h"
+#include "colour/picks.h"
 #include "colour/range.h"
-
-struct Pick {
-    int x, y, r;  // pixel (x, y) and the pixels within distance r of it
-};
 
 struct RangeOptions {
     enum Task { kShare, kOpenCv, kFit } task = kShare;
