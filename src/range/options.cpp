@@ -1,5 +1,6 @@
 #include "range/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -245,10 +246,6 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             *error = g.plain.empty() ? "--fit needs a picture and at least one X,Y" : "--fit needs at least one X,Y";
             return false;
         }
-        if (g.not_at == 2) {
-            *error = "background picks need an object pick: give X,Y before --not";
-            return false;
-        }
         if (g.not_twice) {
             *error = "--not given twice";
             return false;
@@ -257,6 +254,11 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             *error = "--not needs at least one X,Y";
             return false;
         }
+    }
+    // A picture may show only background, but some picture has to show the object.
+    if (fit && std::all_of(groups.begin(), groups.end(), [](const GroupArgs& g) { return g.not_at == 2; })) {
+        *error = "background picks need an object pick: give X,Y before --not";
+        return false;
     }
     if (train_given && train.empty()) {
         *error = "--train needs at least one PICTURE:MASK";
