@@ -123,8 +123,6 @@ void ColourTally::finish()
     hue8_steps_ = 0;
     rgb_.clear();
     count_.clear();
-    rgb_.shrink_to_fit();
-    count_.shrink_to_fit();
     std::vector<uint32_t> wrapped(wrapped_.size());
     for (size_t k = 0; k < wrapped_.size(); k++) wrapped[k] = rgb_of(wrapped_[k]);
     std::sort(wrapped.begin(), wrapped.end());
@@ -149,6 +147,12 @@ void ColourTally::finish()
                 distinct += size_t(__builtin_popcountll((((v & low7) + low7) | v) & ~low7));
             }
         }
+    // The lists of the last picture are kept where they are not much larger:
+    // a tally read picture after picture then finds its memory mapped.
+    if (rgb_.capacity() > 2 * distinct + 4096) {
+        std::vector<uint32_t>().swap(rgb_);
+        std::vector<uint32_t>().swap(count_);
+    }
     rgb_.reserve(distinct);
     count_.reserve(distinct);
     // Colours in 0xRRGGBB order straight from the cubes: for each red and
