@@ -62,8 +62,8 @@ void make(int i, std::string* picture, std::string* mask)
 }
 
 struct Times {
-    double wall;    // ms
-    long peak_kb;   // the child's largest resident set
+    double wall, cpu;  // ms
+    long peak_kb;      // the child's largest resident set
 };
 
 Times run(const std::vector<std::string>& args)
@@ -83,7 +83,8 @@ Times run(const std::vector<std::string>& args)
     wait4(pid, &status, 0, &u);
     double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "%s failed\n", args[0].c_str());
-    return {wall, u.ru_maxrss};
+    double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    return {wall, cpu, u.ru_maxrss};
 }
 
 }  // namespace
@@ -99,29 +100,33 @@ int main(int argc, char** argv)
     fprintf(stderr, "making %d pictures of %d x %d and their masks in /tmp (once) ...\n", most, kWidth, kHeight);
     for (int i = 0; i < most; i++) make(i, &pictures[i], &masks[i]);
 
-    printf("%-10s %12s %12s %7s %10s %10s\n", "pictures", "alone, sum", "--train", "ratio", "peak MB", "alone MB");
+    printf("%-9s %11s %11s %6s %11s %11s %6s %8s %8s\n", "pictures", "alone wall", "--train", "ratio", "alone CPU",
+           "--train", "ratio", "peak MB", "alone");
     for (int n : sizes) {
         // Taking turns, three rounds, the best of each: the machine's slow
         // spells then fall on neither.
-        double alone = 1e300, train = 1e300;
+        double alone = 1e300, train = 1e300, alone_cpu = 1e300, train_cpu = 1e300;
         long peak = 0, alone_peak = 0;
         for (int round = 0; round < 3; round++) {
-            double sum = 0;
+            double sum = 0, sum_cpu = 0;
             for (int i = 0; i < n; i++) {
                 Times t = run({HSV_RANGE_BIN, "340-20,50-100,25-100", pictures[i]});
                 sum += t.wall;
+                sum_cpu += t.cpu;
                 alone_peak = std::max(alone_peak, t.peak_kb);
             }
             alone = std::min(alone, sum);
+            alone_cpu = std::min(alone_cpu, sum_cpu);
             std::vector<std::string> args = {HSV_RANGE_BIN, "--train"};
             for (int i = 0; i < n; i++) args.push_back(pictures[i] + ":" + masks[i]);
             Times t = run(args);
             train = std::min(train, t.wall);
+            train_cpu = std::min(train_cpu, t.cpu);
             peak = std::max(peak, t.peak_kb);
         }
-        printf("%-10d %9.0f ms %9.0f ms %7.2f %10.0f %10.0f\n", n, alone, train, train / alone, peak / 1024.0,
-               alone_peak / 1024.0);
+        printf("%-9d %8.0f ms %8.0f ms %6.2f %8.0f ms %8.0f ms %6.2f %8.0f %8.0f\n", n, alone, train, train / alone,
+               alone_cpu, train_cpu, train_cpu / alone_cpu, peak / 1024.0, alone_peak / 1024.0);
     }
-    printf("(target: ratio <= 1.0, peak under 300 MB)\n");
+    printf("(target: wall ratio <= 1.0 with both cores free, peak under 300 MB)\n");
     return 0;
 }
