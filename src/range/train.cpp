@@ -84,8 +84,9 @@ struct Scratch {
 
 // Runs job(i, scratch, error) for the items 0..n-1 on every core, each core
 // taking the next item as it finishes one, so that no more pictures are in
-// memory than there are cores, and done(scratch) on each core at the end. Returns the first item's error in the
-// list's order, if any; items after a failed one are skipped.
+// memory than there are cores, then done(scratch) on each core. Returns the
+// first item's error in the list's order, if any; items after a failed one
+// are skipped.
 template <typename Job, typename Done>
 bool each_item(size_t n, std::string* error, Job job, Done done)
 {
@@ -111,15 +112,15 @@ bool each_item(size_t n, std::string* error, Job job, Done done)
     return false;
 }
 
-// The set's colours so far, in colour order, and the list the next
-// picture's are merged into, kept so that a merge finds its memory mapped.
+// The set's colours so far, in colour order, and the list the next core's
+// are merged into, kept so that a merge finds its memory mapped.
 struct Pooled {
     std::vector<PickedColour> all, next;
     size_t size = 0;  // of all
     uint64_t object = 0, background = 0;
 };
 
-// Adds a picture's object and background colours (each in colour order).
+// Adds a core's object and background colours (each in colour order).
 void merge(Pooled* p, const ColourTally& object, const ColourTally& background)
 {
     size_t most = p->size + object.size() + background.size();
