@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the README's demonstration picture: a red ball on grass under a blue
+"""Draws the demonstration picture of docs/viewer.md: a red ball on grass under a blue
 sky, shaded and with a little noise, as a 320 x 240 PNG.
 Usage: scripts/demo-picture.py OUT.png"""
 import math

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders the pictures of the README with the real viewer: each view in a
+# Renders the pictures of docs/viewer.md with the real viewer: each view in a
 # private Xvfb, reached by pressing its keys from the start view, saved as
 # docs/<name>.png. Usage: scripts/screenshots.sh [build-dir]   (default: build)
 set -e

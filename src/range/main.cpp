@@ -17,6 +17,7 @@
 #include "image/image_file.h"
 #include "image/range_out.h"
 #include "range/options.h"
+#include "range/train.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ int share_of_picture(const RangeOptions& o)
     return print(share(tally, o.range));
 }
 
+// Every group's picture read in turn, its picks counted into one table and
+// its pixels into one tally: the pictures as if they stood side by side.
 int fit(const RangeOptions& o)
 {
     ColourTally tally;
@@ -85,26 +88,33 @@ int fit(const RangeOptions& o)
     PickTable picked;
     clear_picks(&picked);
     std::vector<uint8_t> kinds;
-    int y = 0;
-    ImageInfo info;
+    bool background = false;
+    for (const PickGroup& g : o.groups) {
+        int y = 0;
+        ImageInfo info;
+        std::string error;
+        bool ok = read_image(
+            g.picture,
+            [&](const uint8_t* rgba, int width) {
+                tally.add_row(rgba, width);
+                kinds.assign(width, 0);
+                mark_row(g.picks, y, width, kPickObject, kinds.data());
+                mark_row(g.background, y, width, kPickBackground, kinds.data());
+                pick_row(&picked, rgba, kinds.data(), width);
+                y++;
+            },
+            &info, &error);
+        if (!ok) return fail(2, error);
+        for (const std::vector<Pick>* kind : {&g.picks, &g.background})
+            for (const Pick& p : *kind)
+                if (p.x >= info.width || p.y >= info.height)
+                    return fail(2, (o.groups.size() > 1 ? g.picture + ": " : std::string()) + "pick " +
+                                       std::to_string(p.x) + "," + std::to_string(p.y) +
+                                       " is outside the picture (" + std::to_string(info.width) + " x " +
+                                       std::to_string(info.height) + ")");
+        background = background || !g.background.empty();
+    }
     std::string error;
-    bool ok = read_image(
-        o.picture,
-        [&](const uint8_t* rgba, int width) {
-            tally.add_row(rgba, width);
-            kinds.assign(width, 0);
-            mark_row(o.picks, y, width, kPickObject, kinds.data());
-            mark_row(o.background, y, width, kPickBackground, kinds.data());
-            pick_row(&picked, rgba, kinds.data(), width);
-            y++;
-        },
-        &info, &error);
-    if (!ok) return fail(2, error);
-    for (const std::vector<Pick>* kind : {&o.picks, &o.background})
-        for (const Pick& p : *kind)
-            if (p.x >= info.width || p.y >= info.height)
-                return fail(2, "pick " + std::to_string(p.x) + "," + std::to_string(p.y) + " is outside the picture (" +
-                                   std::to_string(info.width) + " x " + std::to_string(info.height) + ")");
     switch (pick_refusal(picked)) {
     case kAllBoth:
         return fail(2, "the object's and the background's picks are the same pixels");
@@ -116,7 +126,7 @@ int fit(const RangeOptions& o)
     std::vector<PickedColour> colours = picked_colours(picked);
     tally.finish();
 
-    if (o.background.empty()) {
+    if (!background) {
         std::vector<uint32_t> rgb;
         for (const PickedColour& c : colours) rgb.push_back(c.rgb);
         std::string text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance, o.units));
@@ -129,6 +139,15 @@ int fit(const RangeOptions& o)
         fprintf(stderr, "hsv-range: no range tells these picks apart better than the one fitted to the object's colours\n");
     if (!s.exact) fprintf(stderr, "hsv-range: %s\n", search_note(s).c_str());
     return print(s.text + "\n" + figures_text(s.figures) + "\n" + share(tally, s.range));
+}
+
+int train(const RangeOptions& o)
+{
+    Training t = train_range(o);
+    if (t.status != 0) return fail(t.status, t.error);
+    for (size_t at = 0, end; (end = t.notes.find('\n', at)) != std::string::npos; at = end + 1)
+        fail(0, t.notes.substr(at, end - at));
+    return print(t.out);
 }
 
 }  // namespace
@@ -148,6 +167,8 @@ int main(int argc, char** argv)
         return opencv(o);
     case RangeOptions::kFit:
         return fit(o);
+    case RangeOptions::kTrain:
+        return train(o);
     default:
         return share_of_picture(o);
     }

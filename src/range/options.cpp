@@ -1,5 +1,6 @@
 #include "range/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,7 +11,8 @@
 const char range_usage[] =
     "Usage: hsv-range RANGE PICTURE [--mask-out MASK.png]\n"
     "       hsv-range --opencv RANGE\n"
-    "       hsv-range --fit PICTURE X,Y[,R] ... [--not X,Y[,R] ...] [--tolerance H,S,V]\n"
+    "       hsv-range --fit PICTURE X,Y[,R] ... [--not X,Y[,R] ...] [--fit ...] [--tolerance H,S,V]\n"
+    "       hsv-range --train PICTURE:MASK ... [--test PICTURE:MASK ...] [--per-picture] [--json]\n"
     "Each takes --units UNITS: degrees (the default), opencv or opencv-full.\n"
     "Checks a colour threshold without a display.\n"
     "\n"
@@ -30,7 +32,23 @@ const char range_usage[] =
     "                      that best separates the object's picked pixels from them\n"
     "                      (highest F1), then 'precision P% recall R%' for the picked\n"
     "                      pixels, then its share of the picture\n"
+    "  --fit ... --fit ... each --fit starts another picture and its picks; the range\n"
+    "                      is fitted to every picture's picks together, and figures\n"
+    "                      and share count all the pictures as one\n"
+    "  --train PICTURE:MASK ...\n"
+    "                      print the range that best separates the object's labelled\n"
+    "                      pixels from the background's over every picture, then\n"
+    "                      'train: precision P% recall R%'; MASK is the picture's size,\n"
+    "                      black the background, any other level the object, fully\n"
+    "                      transparent not labelled (split at the last colon)\n"
+    "  --test PICTURE:MASK ...\n"
+    "                      held-out pictures: also 'test: precision P% recall R%'\n"
+    "  --per-picture       also 'PICTURE: precision P% recall R%' for each picture\n"
+    "                      (reads the training pictures twice)\n"
+    "  --json              print one JSON object with the range, its OpenCV bounds and\n"
+    "                      every figure instead\n"
     "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent,\n"
+    "                      (with --not or --train the range stays within it)\n"
     "                      or whole steps in the opencv units (default 5,5,5; 3,13,13\n"
     "                      in opencv; 4,13,13 in opencv-full; 0,0,0 the smallest range)\n"
     "  --units UNITS       the units of ranges read and printed: degrees, opencv\n"
@@ -71,13 +89,37 @@ static bool parse_pick(const std::string& text, Pick* p)
     return n >= 1 && whole(parts[0], &p->x) && whole(parts[1], &p->y) && (n == 1 || whole(parts[2], &p->r));
 }
 
+// Splits PICTURE:MASK at the last colon.
+static bool parse_labelled(const std::string& text, Labelled* l)
+{
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    l->picture = text.substr(0, colon);
+    l->mask = text.substr(colon + 1);
+    return true;
+}
+
+namespace {
+
+// The plain arguments of one --fit: its picture and picks, and where --not
+// came among them.
+struct GroupArgs {
+    std::vector<std::string> plain;
+    size_t not_at = 0;  // with --not, the number of plain arguments before it, plus one
+    bool not_twice = false;
+};
+
+}  // namespace
+
 bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, std::string* error)
 {
-    std::vector<std::string> plain;  // the arguments that are not options
-    bool opencv = false, fit = false, tolerance = false;
+    std::vector<std::string> plain;  // the arguments that are not options, before any --fit or --train
+    std::vector<GroupArgs> groups;   // one a --fit
+    std::vector<std::string> train, test;
+    bool opencv = false, tolerance = false, stray_not = false, train_given = false, test_given = false;
+    std::vector<std::string>* into = &plain;  // where plain arguments go
     std::string tolerance_text;
     RangeArg range;
-    size_t not_at = 0;  // with --not, the number of plain arguments before it, plus one
     for (size_t i = 0; i < args.size(); i++) {
         Arg a = split_arg(args[i]);
         std::string arg = a.name, value = a.value;
@@ -100,19 +142,33 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         } else if (arg == "--version") {
             o->version = true;
             return true;
-        } else if (arg == "--opencv" || arg == "--fit") {
-            if (opencv || fit) {
-                *error = opencv == (arg == "--opencv") && fit == (arg == "--fit") ? arg + " given twice"
-                                                                                  : "--opencv and --fit together";
+        } else if (arg == "--opencv") {
+            if (opencv) {
+                *error = "--opencv given twice";
                 return false;
             }
-            (arg == "--opencv" ? opencv : fit) = true;
+            opencv = true;
+        } else if (arg == "--fit") {
+            groups.emplace_back();
+            into = &groups.back().plain;
         } else if (arg == "--not") {
-            if (not_at) {
-                *error = "--not given twice";
+            if (groups.empty()) {
+                stray_not = true;
+                continue;
+            }
+            GroupArgs& g = groups.back();
+            g.not_twice = g.not_twice || g.not_at;
+            if (!g.not_at) g.not_at = g.plain.size() + 1;
+        } else if (arg == "--train" || arg == "--test") {
+            bool& given = arg == "--train" ? train_given : test_given;
+            if (given) {
+                *error = arg + " given twice";
                 return false;
             }
-            not_at = plain.size() + 1;
+            given = true;
+            into = arg == "--train" ? &train : &test;
+        } else if (arg == "--per-picture" || arg == "--json") {
+            (arg == "--json" ? o->json : o->per_picture) = true;
         } else if (arg == "--tolerance") {
             if (tolerance) {
                 *error = "--tolerance given twice";
@@ -138,12 +194,29 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             *error = "unknown option '" + printable(arg) + "'";
             return false;
         } else {
-            plain.push_back(args[i]);
+            into->push_back(args[i]);
         }
     }
 
-    if (not_at && !fit) {
-        *error = "--not goes with --fit";
+    bool fit = !groups.empty();
+    if (stray_not) {
+        *error = fit ? "give --not after a --fit's picks" : "--not goes with --fit";
+        return false;
+    }
+    if (opencv && (fit || train_given)) {
+        *error = fit ? "--opencv and --fit together" : "--opencv and --train together";
+        return false;
+    }
+    if (fit && train_given) {
+        *error = "--fit and --train together";
+        return false;
+    }
+    if (test_given && !train_given) {
+        *error = "--test goes with --train";
+        return false;
+    }
+    if ((o->per_picture || o->json) && !train_given) {
+        *error = std::string(o->per_picture ? "--per-picture" : "--json") + " goes with --train";
         return false;
     }
     if (opencv) {
@@ -152,32 +225,51 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             *error = plain.empty() ? "--opencv needs a range" : "--opencv takes one range, no picture";
             return false;
         }
-    } else if (fit) {
-        o->task = RangeOptions::kFit;
-        if (plain.size() < 2) {
-            *error = plain.empty() ? "--fit needs a picture and at least one X,Y" : "--fit needs at least one X,Y";
+    } else if (fit || train_given) {
+        o->task = fit ? RangeOptions::kFit : RangeOptions::kTrain;
+        if (!plain.empty()) {
+            *error = "unexpected argument '" + printable(plain[0]) + "' before " + (fit ? "--fit" : "--train");
             return false;
         }
     } else if (plain.size() != 2) {
-        *error = plain.empty() ? "give a range and a picture, --opencv RANGE or --fit PICTURE X,Y"
+        *error = plain.empty() ? "give a range and a picture, --opencv RANGE, --fit PICTURE X,Y or --train PICTURE:MASK"
                  : plain.size() == 1 ? "give a picture after the range"
                                      : "unexpected argument '" + printable(plain[2]) + "'";
         return false;
     }
-    if (tolerance && !fit) {
-        *error = "--tolerance goes with --fit";
-        return false;
+    for (const GroupArgs& g : groups) {
+        if (g.not_at == 1) {
+            *error = "give the picture before --not";
+            return false;
+        }
+        if (g.plain.size() < 2) {
+            *error = g.plain.empty() ? "--fit needs a picture and at least one X,Y" : "--fit needs at least one X,Y";
+            return false;
+        }
+        if (g.not_twice) {
+            *error = "--not given twice";
+            return false;
+        }
+        if (g.not_at && g.not_at > g.plain.size()) {
+            *error = "--not needs at least one X,Y";
+            return false;
+        }
     }
-    if (not_at == 1) {
-        *error = "give the picture before --not";
-        return false;
-    }
-    if (not_at == 2) {
+    // A picture may show only background, but some picture has to show the object.
+    if (fit && std::all_of(groups.begin(), groups.end(), [](const GroupArgs& g) { return g.not_at == 2; })) {
         *error = "background picks need an object pick: give X,Y before --not";
         return false;
     }
-    if (not_at && not_at > plain.size()) {
-        *error = "--not needs at least one X,Y";
+    if (train_given && train.empty()) {
+        *error = "--train needs at least one PICTURE:MASK";
+        return false;
+    }
+    if (test_given && test.empty()) {
+        *error = "--test needs at least one PICTURE:MASK";
+        return false;
+    }
+    if (tolerance && !fit && !train_given) {
+        *error = "--tolerance goes with --fit or --train";
         return false;
     }
     if (!o->mask_out.empty() && o->task != RangeOptions::kShare) {
@@ -191,22 +283,48 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         *error = "--tolerance: " + *error;
         return false;
     }
-    range.text = plain[0];
-    if (o->task != RangeOptions::kFit && !read_range(range, "", &o->range, error)) return false;
-    if (o->task == RangeOptions::kOpenCv) return true;
-    o->picture = plain[o->task == RangeOptions::kFit ? 0 : 1];
-    if (o->picture.empty()) {
-        *error = "the picture's file name is empty";
-        return false;
+    if (o->task == RangeOptions::kOpenCv || o->task == RangeOptions::kShare) {
+        range.text = plain[0];
+        if (!read_range(range, "", &o->range, error)) return false;
     }
-    if (!check_range_files({o->mask_out, ""}, o->picture, true, "", error)) return false;
-    for (size_t i = 1; o->task == RangeOptions::kFit && i < plain.size(); i++) {
-        Pick p;
-        if (!parse_pick(plain[i], &p)) {
-            *error = "'" + printable(plain[i]) + "' is not a pick: give X,Y or X,Y,R in whole pixels";
+    if (o->task == RangeOptions::kOpenCv) return true;
+    if (o->task == RangeOptions::kShare) {
+        o->picture = plain[1];
+        if (o->picture.empty()) {
+            *error = "the picture's file name is empty";
             return false;
         }
-        (not_at && i >= not_at - 1 ? o->background : o->picks).push_back(p);
+        return check_range_files({o->mask_out, ""}, o->picture, true, "", error);
     }
+    for (const GroupArgs& g : groups) {
+        PickGroup group;
+        group.picture = g.plain[0];
+        if (group.picture.empty()) {
+            *error = "the picture's file name is empty";
+            return false;
+        }
+        for (size_t i = 1; i < g.plain.size(); i++) {
+            Pick p;
+            if (!parse_pick(g.plain[i], &p)) {
+                *error = "'" + printable(g.plain[i]) + "' is not a pick: give X,Y or X,Y,R in whole pixels";
+                return false;
+            }
+            (g.not_at && i >= g.not_at - 1 ? group.background : group.picks).push_back(p);
+        }
+        o->groups.push_back(group);
+    }
+    for (auto [from, to] : {std::make_pair(&train, &o->train), std::make_pair(&test, &o->test)})
+        for (const std::string& t : *from) {
+            Labelled l;
+            if (!parse_labelled(t, &l)) {
+                *error = "'" + printable(t) + "' is not PICTURE:MASK";
+                return false;
+            }
+            if (l.picture == "-" || l.mask == "-") {
+                *error = "'" + printable(t) + "': a set is read from files, not standard input";
+                return false;
+            }
+            to->push_back(l);
+        }
     return true;
 }

@@ -9,14 +9,27 @@
 #include "colour/picks.h"
 #include "colour/range.h"
 
+// A picture and the picks made on it.
+struct PickGroup {
+    std::string picture;
+    std::vector<Pick> picks, background;  // the object's; those after --not
+};
+
+// A picture and its mask of labels: black the background, any other level
+// the object, a fully transparent pixel unlabelled.
+struct Labelled {
+    std::string picture, mask;
+};
+
 struct RangeOptions {
-    enum Task { kShare, kOpenCv, kFit } task = kShare;
+    enum Task { kShare, kOpenCv, kFit, kTrain } task = kShare;
     HsvRange range{};                  // kShare, kOpenCv
-    std::string picture;               // kShare, kFit; "-" standard input
-    std::vector<Pick> picks;           // kFit: the object's
-    std::vector<Pick> background;      // kFit: picks after --not
+    std::string picture;               // kShare; "-" standard input
+    std::vector<PickGroup> groups;     // kFit: one a --fit
+    std::vector<Labelled> train, test; // kTrain
+    bool per_picture = false, json = false;  // kTrain
     Units units = Units::kDegrees;     // of every range read and printed
-    HsvTolerance tolerance{5, 5, 5};   // kFit, in the units
+    HsvTolerance tolerance{5, 5, 5};   // kFit, kTrain, in the units
     std::string mask_out;              // kShare: "" none
     bool help = false, version = false;
 };

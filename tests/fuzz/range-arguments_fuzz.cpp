@@ -29,19 +29,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const HsvRange& r = o.range;
     switch (o.task) {
     case RangeOptions::kFit:
-        FUZZ_CHECK(!o.picks.empty(), "a fit without picks");
-        for (const std::vector<Pick>* kind : {&o.picks, &o.background})
-            for (const Pick& p : *kind) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
-        FUZZ_CHECK(o.tolerance.h >= 0 && o.tolerance.h <= 360 && o.tolerance.s >= 0 && o.tolerance.s <= 100 &&
-                       o.tolerance.v >= 0 && o.tolerance.v <= 100,
+    case RangeOptions::kTrain: {
+        bool object = false;
+        for (const PickGroup& g : o.groups) {
+            FUZZ_CHECK(!g.picture.empty() && g.picks.size() + g.background.size() > 0, "a group without picks");
+            object = object || !g.picks.empty();
+            for (const std::vector<Pick>* kind : {&g.picks, &g.background})
+                for (const Pick& p : *kind) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
+        }
+        FUZZ_CHECK(o.task == RangeOptions::kTrain ? o.groups.empty() && !o.train.empty() : object,
+                   "a fit without an object pick, or a set without pictures");
+        for (const std::vector<Labelled>* set : {&o.train, &o.test})
+            for (const Labelled& l : *set)
+                FUZZ_CHECK(!l.picture.empty() && !l.mask.empty() && l.picture != "-" && l.mask != "-",
+                           "a labelled picture without a file");
+        FUZZ_CHECK(o.tolerance.h >= 0 && o.tolerance.h <= hue_top(o.units) && o.tolerance.s >= 0 &&
+                       o.tolerance.s <= level_top(o.units) && o.tolerance.v >= 0 && o.tolerance.v <= level_top(o.units),
                    "tolerance out of bounds");
-        FUZZ_CHECK(!o.picture.empty() && o.mask_out.empty(), "a fit's picture or mask");
+        FUZZ_CHECK(o.picture.empty() && o.mask_out.empty(), "a fit's picture or mask");
         break;
+    }
     case RangeOptions::kShare:
         FUZZ_CHECK(!o.picture.empty() && o.mask_out != o.picture, "the share's picture or mask");
         [[fallthrough]];
     case RangeOptions::kOpenCv:
-        FUZZ_CHECK(o.picks.empty() && o.background.empty(), "picks without --fit");
+        FUZZ_CHECK(o.groups.empty() && o.train.empty() && o.test.empty(), "picks or sets without --fit or --train");
         FUZZ_CHECK(r.h1 >= 0 && r.h1 <= 360 && r.h2 >= 0 && r.h2 <= 360 && r.s1 >= 0 && r.s1 <= r.s2 &&
                        r.s2 <= 100 && r.v1 >= 0 && r.v1 <= r.v2 && r.v2 <= 100,
                    "range out of bounds");

@@ -13,10 +13,13 @@ In the opencv units it is exact: the program's own 8-bit conversion of every
 colour (hsv8-table's output) equals cv2.cvtColor's, COLOR_BGR2HSV and
 COLOR_BGR2HSV_FULL; the mask of a range, its count and the bounds --opencv
 prints are cv2.inRange's to the pixel; and ranges fitted and separated from
-picks on a generated scene give, pasted into cv2, the figures printed.
+picks on a generated scene give, pasted into cv2, the figures printed, and so do
+ranges learnt from labelled pictures of it under other light, on the training
+and the held-out pictures.
 
 Usage: opencv_check.py HSV_RANGE_BINARY [WORK_DIR [HSV8_TABLE_BINARY]]
 """
+import json
 import os
 import subprocess
 import sys
@@ -211,6 +214,73 @@ def check_figures(binary, work):
     return failures
 
 
+def check_sets(binary, work):
+    """Labelled pictures under other light: the figures --train --test
+    --per-picture --json prints are what cv2.inRange on its bounds gives on
+    the labelled pixels, and the text output says the same."""
+    failures = 0
+    rgb, _, _ = scene()
+    h, w = rgb.shape[:2]
+    y, x = np.mgrid[0:h, 0:w]
+    cup = (x - 170) ** 2 / 55 ** 2 + (y - 140) ** 2 / 70 ** 2
+    items = []
+    # The scene as it is, dimmed, warmer and cooler; the mask white on the
+    # cup, black elsewhere, unlabelled (transparent) along the cup's edge,
+    # and one picture with a transparent patch of its own.
+    for k, (gain, tint) in enumerate([(1.0, (0, 0, 0)), (0.7, (0, 0, 0)), (1.0, (25, 5, -20)), (0.9, (-15, 0, 25))]):
+        img = np.clip(np.round(rgb.astype(np.float64) * gain + tint), 0, 255).astype(np.uint8)
+        alpha = np.full((h, w), 255, np.uint8)
+        if k == 1:
+            alpha[10:30, 10:40] = 0
+        picture = os.path.join(work, f'set "{k}".png')
+        cv2.imwrite(picture, np.dstack([img[:, :, ::-1], alpha]))
+        label = np.where(cup < 1, 255, 0).astype(np.uint8)
+        label_alpha = np.where(np.abs(cup - 1) < 0.1, 0, 255).astype(np.uint8)
+        mask = os.path.join(work, f"set-mask-{k}.png")
+        cv2.imwrite(mask, np.dstack([label, label, label, label_alpha]))
+        items.append((picture, mask, img, (alpha > 0) & (label_alpha > 0), label > 0))
+    train, test = items[:2], items[2:]
+    for units in ("opencv", "opencv-full"):
+        args = [binary, "--units", units, "--train"] + [f"{p}:{m}" for p, m, *_ in train]
+        args += ["--test"] + [f"{p}:{m}" for p, m, *_ in test] + ["--per-picture"]
+        text = subprocess.run(args, capture_output=True, text=True)
+        run = subprocess.run(args + ["--json"], capture_output=True, text=True)
+        try:
+            out = json.loads(run.stdout)
+        except ValueError:
+            print(f"FAIL {units}: --json printed {run.stdout!r} {run.stderr!r}")
+            failures += 1
+            continue
+        def counts(img, labelled, obj):
+            hsv = cv2.cvtColor(img[:, :, ::-1].copy(), CODES[units])
+            inside = np.zeros(img.shape[:2], bool)
+            for b in out["opencv"]:
+                inside |= cv2.inRange(hsv, np.array(b[:3]), np.array(b[3:])) == 255
+            return {"object_in": int((inside & labelled & obj).sum()), "object_out": int((~inside & labelled & obj).sum()),
+                    "background_in": int((inside & labelled & ~obj).sum()),
+                    "background_out": int((~inside & labelled & ~obj).sum())}
+        def summed(group):
+            each = [counts(img, lab, obj) for _, _, img, lab, obj in group]
+            return {k: sum(c[k] for c in each) for k in each[0]}
+        def line(c):
+            i, o = c["object_in"] + c["background_in"], c["object_in"] + c["object_out"]
+            return f"precision {100.0 * c['object_in'] / i if i else 0.0:.1f}% recall {100.0 * c['object_in'] / o if o else 0.0:.1f}%"
+        expected = {"train": summed(train), "test": summed(test)}
+        got = {k: {f: out[k][f] for f in expected[k]} for k in expected}
+        pictures = [{f: p["figures"][f] for f in expected["train"]} for p in out["pictures"]]
+        each = [counts(img, lab, obj) for _, _, img, lab, obj in items]
+        lines = [out["range"], "train: " + line(expected["train"]), "test: " + line(expected["test"])]
+        lines += [f"{p}: {line(c)}" for (p, *_), c in zip(items, each)]
+        print(f"{units:11s} --train    {out['range']:22s} train {line(expected['train'])}, test {line(expected['test'])}")
+        if got != expected or pictures != each or out["units"] != units:
+            print(f"FAIL {units}: --json says {got} {pictures}, cv2 gives {expected} {each}")
+            failures += 1
+        if text.stdout.splitlines() != lines:
+            print(f"FAIL {units}: hsv-range printed {text.stdout!r}, cv2 gives {lines}")
+            failures += 1
+    return failures
+
+
 def main():
     binary = sys.argv[1]
     work = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp(prefix="hsv-opencv-")
@@ -282,6 +352,7 @@ def main():
     if len(sys.argv) > 3:
         failures += check_units(binary, sys.argv[3], work, bgr_image, picture)
         failures += check_figures(binary, work)
+        failures += check_sets(binary, work)
     if failures:
         sys.exit(f"opencv_check: {failures} failures")
     print("opencv_check: every range agrees")

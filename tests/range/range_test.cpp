@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,8 @@
 
 #include <png.h>
 
+#include "colour/range.h"
+#include "colour/separate.h"
 #include "png_read.h"
 #include "test_images.h"
 
@@ -46,6 +49,19 @@ const uint32_t kPixels[16] = {
     0x800000ff, 0xff0080ff, 0xffffffff, 0x000000ff, 0xff000080, 0x00ffffff, 0x0000ff00, 0xff00ffff,
 };
 
+// An RGBA PNG of 0xRRGGBBAA words, 'width' a row.
+void write_rgba(const std::string& path, const std::vector<uint32_t>& words, int width)
+{
+    PngPicture p;
+    p.width = width;
+    p.height = int(words.size()) / width;
+    p.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    for (uint32_t c : words)
+        p.samples.insert(p.samples.end(), {uint16_t(c >> 24), uint16_t(c >> 16 & 255), uint16_t(c >> 8 & 255),
+                                           uint16_t(c & 255)});
+    write_file(path, encode_png(p));
+}
+
 class Range : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,15 +71,8 @@ protected:
         dir_ = tmpl;
         in_ = dir_ + ".in";
         mkdir(in_.c_str(), 0755);
-        PngPicture p;
-        p.width = 8;
-        p.height = 2;
-        p.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
-        for (uint32_t c : kPixels)
-            p.samples.insert(p.samples.end(), {uint16_t(c >> 24), uint16_t(c >> 16 & 255), uint16_t(c >> 8 & 255),
-                                               uint16_t(c & 255)});
         picture_ = in_ + "/p.png";
-        write_file(picture_, encode_png(p));
+        write_rgba(picture_, std::vector<uint32_t>(kPixels, kPixels + 16), 8);
     }
     void TearDown() override { system(("rm -rf '" + dir_ + "' '" + in_ + "'").c_str()); }
 
@@ -192,6 +201,127 @@ TEST_F(Range, PrintsWhatUsersAskFor)
     EXPECT_EQ(piped.out, "4 of 14 pixels inside (28.6%)\n");
 }
 
+// Picks on two pictures fit as picks on one picture of the two side by side:
+// the same range, figures and share. The picks keep off the seam, where a
+// radius would reach into the other picture.
+TEST_F(Range, SeveralPicturesFitAsOneSideBySide)
+{
+    std::vector<uint32_t> q(kPixels, kPixels + 16), both;
+    std::reverse(q.begin(), q.end());
+    for (int y = 0; y < 2; y++) {
+        both.insert(both.end(), kPixels + 8 * y, kPixels + 8 * y + 8);
+        both.insert(both.end(), q.begin() + 8 * y, q.begin() + 8 * y + 8);
+    }
+    std::string second = in_ + "/q.png", wide = in_ + "/pq.png";
+    write_rgba(second, q, 8);
+    write_rgba(wide, both, 16);
+    struct Case {
+        std::vector<std::string> first, second;  // picks on p and on q
+    };
+    const Case cases[] = {
+        {{"0,0"}, {"6,1"}},                                   // red on each
+        {{"0,0", "1,1", "--not", "2,0"}, {"2,1", "--not", "4,0"}},
+        {{"5,0,1", "--not", "0,1"}, {"1,0", "--not", "3,1,1"}},  // discs, a transparent pixel among them
+        {{"0,0"}, {"--not", "0,0"}},                         // the second picture only background
+        {{"0,1", "--not", "3,0"}, {"5,1", "--not", "1,1"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* units : {"degrees", "opencv"}) {
+            std::vector<std::string> apart = {"--units", units, "--fit", picture_}, one = {"--units", units, "--fit", wide};
+            apart.insert(apart.end(), c.first.begin(), c.first.end());
+            apart.push_back("--fit");
+            apart.push_back(second);
+            apart.insert(apart.end(), c.second.begin(), c.second.end());
+            // On the wide picture the second's picks move 8 to the right, and
+            // all background picks follow one --not.
+            std::vector<std::string> object, background;
+            for (int side = 0; side < 2; side++) {
+                bool after_not = false;
+                for (const std::string& a : side ? c.second : c.first) {
+                    if (a == "--not") {
+                        after_not = true;
+                        continue;
+                    }
+                    int x = std::stoi(a), comma = int(a.find(','));
+                    std::string moved = std::to_string(x + 8 * side) + a.substr(size_t(comma));
+                    (after_not ? background : object).push_back(moved);
+                }
+            }
+            one.insert(one.end(), object.begin(), object.end());
+            if (!background.empty()) one.push_back("--not");
+            one.insert(one.end(), background.begin(), background.end());
+            std::string line;
+            for (const std::string& a : apart) line += "[" + a + "] ";
+            SCOPED_TRACE(line);
+            Result a = range(apart), b = range(one);
+            EXPECT_EQ(a.status, 0) << a.err;
+            EXPECT_EQ(a.out, b.out);
+            EXPECT_EQ(a.err, b.err);
+            EXPECT_NE(a.out.find("of 28 pixels inside"), std::string::npos) << a.out;
+        }
+    }
+}
+
+// The figures of a range learnt from labelled pictures are the direct count
+// of the labelled pixels it holds and leaves out: over the training set, the
+// held-out set and each picture, in every unit.
+TEST_F(Range, TrainAndTestFiguresAreTheDirectCount)
+{
+    // Three pictures: the fixture, then two with its colours shifted in hue
+    // and darkened. The masks label the reds as the object (white, grey or
+    // any level), the rest as background (black), leave a few pixels
+    // unlabelled (transparent) and one picture is labelled under its own
+    // transparent pixels.
+    std::vector<std::vector<uint32_t>> pictures(3), masks(3);
+    for (int k = 0; k < 3; k++) {
+        for (int i = 0; i < 16; i++) {
+            uint32_t c = kPixels[i], r = c >> 24, g = c >> 16 & 255, b = c >> 8 & 255;
+            if (k == 1) r = r * 3 / 4, g = std::min(255u, g + 20);
+            if (k == 2) b = std::min(255u, b + 40), r = r * 7 / 8;
+            pictures[k].push_back(r << 24 | g << 16 | b << 8 | (c & 255));
+            bool reddish = r > 100 && g < 90 && b < 140;
+            uint32_t label = reddish ? (k == 2 ? 0x808080ff : 0xffffffff) : 0x000000ff;
+            if ((i + k) % 5 == 4) label = 0xffffff00;  // not labelled
+            masks[k].push_back(label);
+        }
+        write_rgba(in_ + "/t" + std::to_string(k) + ".png", pictures[k], 8);
+        write_rgba(in_ + "/m" + std::to_string(k) + ".png", masks[k], 8);
+    }
+    auto item = [&](int k) { return in_ + "/t" + std::to_string(k) + ".png:" + in_ + "/m" + std::to_string(k) + ".png"; };
+    for (Units u : {Units::kDegrees, Units::kOpenCv, Units::kOpenCvFull}) {
+        SCOPED_TRACE(units_name(u));
+        Result r = range({"--train", item(0), item(1), "--test", item(2), "--per-picture", "--units", units_name(u)});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 6u) << r.out;
+        HsvRange learnt;
+        std::string why;
+        ASSERT_TRUE(parse_range(lines[0], u, &learnt, &why)) << why;
+        PickFigures each[3], train{0, 0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            each[k] = {0, 0, 0, 0};
+            for (int i = 0; i < 16; i++) {
+                uint32_t c = pictures[k][i], m = masks[k][i];
+                if ((c & 255) == 0 || (m & 255) == 0) continue;
+                bool in = colour_in_range(learnt, c >> 8), object = (m >> 8) != 0;
+                (object ? (in ? each[k].object_in : each[k].object_out)
+                        : (in ? each[k].background_in : each[k].background_out))++;
+            }
+        }
+        for (int k = 0; k < 2; k++) {
+            train.object_in += each[k].object_in, train.object_out += each[k].object_out;
+            train.background_in += each[k].background_in, train.background_out += each[k].background_out;
+        }
+        EXPECT_GT(train.object_in, 0u);
+        EXPECT_EQ(lines[1], "train: " + figures_text(train));
+        EXPECT_EQ(lines[2], "test: " + figures_text(each[2]));
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(lines[3 + k], in_ + "/t" + std::to_string(k) + ".png: " + figures_text(each[k]));
+    }
+}
+
 // 255 inside, 0 outside and where the picture is transparent, whatever the
 // colour under the transparency.
 TEST_F(Range, MaskIsWhatInRangeGives)
@@ -210,6 +340,8 @@ TEST_F(Range, BadInputExitsTwoWithOneLineAndWritesNothing)
 {
     std::string bad = in_ + "/bad.png";
     write_file(bad, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0});
+    write_rgba(in_ + "/small.png", std::vector<uint32_t>(4, 0xffffffff), 2);
+    write_rgba(in_ + "/black.png", std::vector<uint32_t>(16, 0x000000ff), 8);
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -257,6 +389,20 @@ TEST_F(Range, BadInputExitsTwoWithOneLineAndWritesNothing)
         {{"--fit", picture_, "1,1", "--units", "opencv", "--tolerance", "180,1,1"}, "'180,1,1' is not a tolerance"},
         {{"--fit", picture_, "0,0", "--not", "0,0"}, "the object's and the background's picks are the same pixels"},
         {{"--fit", picture_, "0,0", "--not", "8,1"}, "pick 8,1 is outside the picture (8 x 2)"},
+        {{"--fit", picture_, "0,0", "--fit", picture_, "8,0"}, "p.png: pick 8,0 is outside the picture (8 x 2)"},
+        {{"--fit", picture_, "0,0", "--fit", picture_}, "--fit needs at least one X,Y"},
+        {{"--not", "1,1", "--fit", picture_, "0,0"}, "give --not after a --fit's picks"},
+        {{"--fit", picture_, "0,0", "--train", picture_ + ":" + picture_}, "--fit and --train together"},
+        {{"--train"}, "--train needs at least one PICTURE:MASK"},
+        {{"--train", picture_}, "is not PICTURE:MASK"},
+        {{"--train", picture_ + ":-"}, "a set is read from files, not standard input"},
+        {{"--test", picture_ + ":" + picture_}, "--test goes with --train"},
+        {{"--train", picture_ + ":" + picture_, "--test"}, "--test needs at least one PICTURE:MASK"},
+        {{"0-10,0-100,0-100", picture_, "--json"}, "--json goes with --train"},
+        {{"--train", picture_ + ":" + in_ + "/small.png"}, "p.png: 8 x 2, but its mask"},
+        {{"--train", picture_ + ":" + in_ + "/missing.png"}, "missing.png: No such file"},
+        {{"--train", picture_ + ":" + picture_, "--test", bad + ":" + picture_}, "bad.png: "},
+        {{"--train", picture_ + ":" + in_ + "/black.png"}, "no training pixel is the object's"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -294,7 +440,8 @@ TEST_F(Range, HelpAndVersion)
     Result help = range({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: hsv-range RANGE PICTURE", 0), 0u) << help.out;
-    for (const char* option : {"--mask-out", "--opencv", "--fit", "--not", "--tolerance", "--version", "Exit status"})
+    for (const char* option : {"--mask-out", "--opencv", "--fit", "--not", "--tolerance", "--train", "--test",
+                               "--per-picture", "--json", "--version", "Exit status"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_EQ(range({"0-10,0-100,0-100", "-h"}).out, help.out);
     Result version = range({"--version"});
