@@ -18,11 +18,6 @@ namespace {
 const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 const uint8_t kJpegSignature[3] = {0xff, 0xd8, 0xff};
 
-std::string too_big(uint64_t width, uint64_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height) +
-           " pixels is more than the limit of 2^30 pixels";
-}
 
 // Both libraries report failures by longjmp back to the reading function, so
 // everything a reader owns lives in one object declared before its setjmp and
@@ -103,7 +98,7 @@ bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason
 
     png_uint_32 width = png_get_image_width(r.png, r.info), height = png_get_image_height(r.png, r.info);
     if (uint64_t(width) * height > kMaxImagePixels) {
-        *reason = too_big(width, height);
+        *reason = too_many_pixels(width, height);
         return false;
     }
     // To 8-bit RGBA, whatever the colour type and depth; 16-bit samples are
@@ -242,7 +237,7 @@ bool read_jpeg(FILE* f, const uint8_t* head, size_t head_size, const ImageRow& r
 
     uint64_t width = r.cinfo.image_width, height = r.cinfo.image_height;
     if (width * height > kMaxImagePixels) {
-        *reason = too_big(width, height);
+        *reason = too_many_pixels(width, height);
         return false;
     }
     if (r.cinfo.jpeg_color_space == JCS_CMYK || r.cinfo.jpeg_color_space == JCS_YCCK) {

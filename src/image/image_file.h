@@ -14,6 +14,12 @@ struct ImageInfo {
 // before anything is allocated for it.
 constexpr uint64_t kMaxImagePixels = uint64_t(1) << 30;
 
+// Why a picture of width x height pixels is refused for its size.
+inline std::string too_many_pixels(uint64_t width, uint64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels is more than the limit of 2^30 pixels";
+}
+
 // Called once per row, top to bottom: 'width' pixels of R, G, B, A bytes,
 // valid only during the call.
 using ImageRow = std::function<void(const uint8_t* rgba, int width)>;

@@ -111,10 +111,15 @@ void describe_cloud(const std::string& name, int width, int height, const HsvRan
     std::string shown = name.size() > 38 ? name.substr(0, 35) + "..." : name;
     snprintf(cloud_line[0], sizeof cloud_line[0], "%s", printable(shown).c_str());
     snprintf(cloud_line[1], sizeof cloud_line[1], "%d x %d, %u colours", width, height, cloud_colours->count());
+    if (!range) return describe_range(nullptr, 0.0);
+    const ColourSet& c = *cloud_colours;
+    describe_range(range, c.pixels() ? 100.0 * c.pixels_inside() / c.pixels() : 0.0);
+}
+
+void describe_range(const HsvRange* range, double share)
+{
     cloud_line[2][0] = cloud_line[3][0] = '\0';
     if (!range) return;
-    const ColourSet& c = *cloud_colours;
-    double share = c.pixels() ? 100.0 * c.pixels_inside() / c.pixels() : 0.0;
     snprintf(cloud_line[2], sizeof cloud_line[2], "range %.5g-%.5g,%.5g-%.5g,%.5g-%.5g%s%s", range->h1, range->h2,
              range->s1, range->s2, range->v1, range->v2, range->units == Units::kDegrees ? "" : " ",
              range->units == Units::kDegrees ? "" : units_name(range->units));

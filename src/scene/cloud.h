@@ -34,6 +34,10 @@ void range_colours(const HsvRange& range, ColourSet* inside);
 // calls it once the colours are all in: the places are then made anew.
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range);
 
+// The overlay lines of the range and of the share (percent) of the
+// picture's pixels in it; both "" without a range.
+void describe_range(const HsvRange* range, double share);
+
 // The cloud's colours, 0xRRGGBB, and their places (x, y, z) in the current
 // shape, kept from frame to frame and made anew for a new picture or shape.
 // Returns their number.

@@ -11,7 +11,8 @@
 // Save frame writes it as a PNG. Nothing leaves the page: the one frame
 // shown is all that is kept.
 import { hsv, keep, program, programText } from './program.js';
-import { picture, showPicture, onPictureOpening, oneLine } from './picture.js';
+import { picture, showPicture, oneLine } from './picture.js';
+import { on } from './events.js';
 
 const byId = (id) => document.getElementById(id);
 const button = byId('camera');
@@ -343,7 +344,7 @@ document.addEventListener('visibilitychange', () => {
   lastPresented = lastTime = -1;
 });
 
-onPictureOpening(() => {
+on('opening', () => {
   if (stream) stop();
 });
 

@@ -5,16 +5,22 @@
 //   address.js  the address read and written (pure, no page)
 //   readout.js  the read-out and the marks
 //   picture.js  the user's picture: reading it, showing it, its mask
-//   range.js    the range, its sliders, picking and the range as code
+//   range.js    the range: its field, sliders and units
+//   picks.js    picking the object and its background on the picture
+//   code.js     the range as code to paste
 //   camera.js   a live camera whose frames become the picture
-import { canvas, program, startProgram, onFrame, drawn } from './program.js';
+//   events.js   what more than one of them follows
+import { canvas, program, startProgram, onFrame, drawn, STATE, SPECIAL } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
 import { showReadout, markShown, addMark, clearMarks, markLabels } from './readout.js';
 import './picture.js';
 import './camera.js';
-import { rangeSet, setRange, onRangeChanged, startRange, units, setUnits } from './range.js';
+import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
+import './picks.js';
+import { startCode } from './code.js';
+import { on } from './events.js';
 
-const LEFT = 100, UP = 101, RIGHT = 102, DOWN = 103;
+const { left: LEFT, up: UP, right: RIGHT, down: DOWN } = SPECIAL;
 const arrows = new Map([['ArrowLeft', LEFT], ['ArrowUp', UP], ['ArrowRight', RIGHT], ['ArrowDown', DOWN]]);
 
 const byId = (id) => document.getElementById(id);
@@ -24,13 +30,16 @@ const rangeError = byId('range-error');
 
 // --- the address: the view, the range and the marks ---
 
-// Where each flag of the address is in the program's state(), and the value
-// the flag stands for.
-const STATE = { prism: [7, 1], tree: [8, 1], wireframe: [6, 0], outline: [11, 1], axes: [9, 1], gamma: [10, 1] };
+// Each flag of the address: the part of the program's state it reads, and
+// the value the flag stands for.
+const FLAG_STATE = {
+  prism: [STATE.prism, 1], tree: [STATE.tree, 1], wireframe: [STATE.surface, 0], outline: [STATE.outline, 1],
+  axes: [STATE.axes, 1], gamma: [STATE.gamma, 1],
+};
 
 function currentView() {
-  const view = { tilt: program.state(0), turn: program.state(1), units, range: rangeSet, marks: markLabels() };
-  for (const name of FLAGS) view[name] = program.state(STATE[name][0]) === STATE[name][1];
+  const view = { tilt: program.state(STATE.tilt), turn: program.state(STATE.turn), units, range: rangeSet, marks: markLabels() };
+  for (const name of FLAGS) view[name] = program.state(FLAG_STATE[name][0]) === FLAG_STATE[name][1];
   return view;
 }
 
@@ -199,10 +208,11 @@ onFrame(() => {
   if (pointer && !drag) showReadout(pointer);
   addressChanged();
 });
-onRangeChanged(addressChanged);
+on('range', addressChanged);
 
 startProgram().then(() => {
   startRange();
+  startCode();
   applyAddress();
   window.addEventListener('hashchange', applyAddress);
 }, (err) => console.error(err));

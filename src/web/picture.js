@@ -9,6 +9,7 @@
 // a decoded file's here; camera.js hands its frames' to showPicture().
 import { hsv, program, programText, toProgram, drawn } from './program.js';
 import { greyPng } from './png.js';
+import { emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
 const pictureForm = byId('picture-form');
@@ -170,20 +171,6 @@ function showPictureInfo() {
   pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;
 }
 
-// Called when a picture is shown or closed.
-let pictureChanged = () => {};
-
-export function onPictureChanged(f) {
-  pictureChanged = f;
-}
-
-// Called when the user opens a picture (the camera stops for it).
-let pictureOpening = () => {};
-
-export function onPictureOpening(f) {
-  pictureOpening = f;
-}
-
 // Shows a picture from a pixel source, read through once; throws with the
 // reason, the last picture kept.
 export function showPicture(source, name, opened) {
@@ -196,7 +183,7 @@ export function showPicture(source, name, opened) {
     shown.height = sh;
   }
   showDimmed();
-  if (!again) pictureChanged();
+  if (!again) emit('picture');
 }
 
 // Opens a picture the user gave. A file that is no picture, or one too
@@ -204,7 +191,7 @@ export function showPicture(source, name, opened) {
 async function openPicture(file, name) {
   const ticket = ++openings;
   const t0 = performance.now();
-  pictureOpening();
+  emit('opening');
   const shownName = oneLine(name);
   pictureMessage.textContent = `Reading ${shownName}…`;
   const fail = (why) => {
@@ -260,7 +247,7 @@ pictureClose.addEventListener('click', () => {
   pictureForm.reset();
   pictureMessage.textContent = '';
   showPictureInfo();
-  pictureChanged();
+  emit('picture');
 });
 
 // A file dropped anywhere on the page, or an image pasted (what is pasted

@@ -17,6 +17,15 @@ export const hsv = (window.hsv = {
 // The program's exports once it has started (null before).
 export let program = null;
 
+// The boundary with the program, named: where each part of the view is in
+// its state(i) (the flags are 0 or 1; the tilt and turn in degrees), and the
+// codes of the special keys special() takes (the toolkit's arrows).
+export const STATE = {
+  tilt: 0, turn: 1, st: 2, ct: 3, sp: 4, cp: 5,
+  surface: 6, prism: 7, tree: 8, axes: 9, gamma: 10, outline: 11,
+};
+export const SPECIAL = { left: 100, up: 101, right: 102, down: 103 };
+
 export const canvas = document.querySelector('canvas');
 // The picture arrives whole and opaque with every frame, and nothing is drawn
 // on it with the canvas's own operations: a plain bitmap (willReadFrequently),

@@ -1,0 +1,224 @@
+// Picks of the object and of its background on the picture on show, kept by
+// the rules every front end keeps (colour/picks.h): a pixel picked twice by
+// one kind counts once, one picked as both counts as neither. A byte per
+// pixel of the picture keeps its kinds, and the table the picked colours
+// with how many pixels of each kind have them, so that a new pick costs its
+// own pixels, not the earlier picks'. The page hands a pick's rows over
+// band by band, as it reads them from the picture; an undone or refused
+// pick is forgotten by counting the picks that remain again.
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "colour/picks.h"
+#include "colour/separate.h"
+#include "image/colour_set.h"
+#include "scene/cloud.h"
+#include "web/web.h"
+
+static PickTable table;
+// Per pixel of the picture: its kinds (made at the first pick on a picture).
+static uint8_t* kinds = nullptr;
+static size_t kinds_size = 0;
+// The picture's column and row each shown pixel stands for, and the colour
+// of that pixel where it was picked (written as it was picked: a camera's
+// frame changes under it).
+static std::vector<int> columns, rows;
+static std::vector<uint32_t> shown_rgb;
+// The marks of the picked pixels the range gets wrong, RGBA over the shown copy.
+static std::vector<uint32_t> marks;
+static ShownPicture picture;
+
+// A new picture: the picks on the last one are forgotten.
+EXPORT("picks_forget") void web_picks_forget()
+{
+    clear_picks(&table);
+    delete[] kinds;
+    kinds = nullptr;
+    kinds_size = 0;
+}
+
+// The picture's pixel that shown pixel i of n stands for: the one under
+// its centre, of the picture's size pixels (as the page samples the copy).
+static int source_at(int i, int n, int size)
+{
+    return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
+}
+
+// Makes ready to pick on the picture on show. Returns 1, or 0 with the
+// reason in text().
+EXPORT("pick_start") int web_pick_start()
+{
+    ShownPicture p;
+    if (!shown_picture(&p)) return put_text("There is no picture to pick on."), 0;
+    if (kinds && p.width == picture.width && p.height == picture.height && p.shown_w == picture.shown_w &&
+        p.shown_h == picture.shown_h)
+        return 1;
+    size_t n = size_t(p.width) * size_t(p.height);
+    delete[] kinds;
+    kinds = new (std::nothrow) uint8_t[n]();
+    if (!kinds) return put_text("The picture is too large to pick on in this browser."), 0;
+    kinds_size = n;
+    picture = p;
+    columns.resize(p.shown_w);
+    rows.resize(p.shown_h);
+    for (int x = 0; x < p.shown_w; x++) columns[x] = source_at(x, p.shown_w, p.width);
+    for (int y = 0; y < p.shown_h; y++) rows[y] = source_at(y, p.shown_h, p.height);
+    shown_rgb.assign(size_t(p.shown_w) * p.shown_h, 0);
+    return 1;
+}
+
+// Forgets every pick's pixels, to count the picks that remain again.
+EXPORT("picks_clear") void web_picks_clear()
+{
+    clear_picks(&table);
+    if (kinds) std::fill(kinds, kinds + kinds_size, uint8_t(0));
+}
+
+// Whether a pick of kind (1 object, 2 background) may be made: background
+// only once there is object. Returns 1, or 0 with the reason in text().
+EXPORT("pick_allowed") int web_pick_allowed(int kind)
+{
+    if (kind == kPickBackground && table.object_pixels == 0)
+        return put_text("Pick the object first: the background is told apart from it."), 0;
+    return 1;
+}
+
+// Shown pixels (columns or rows) i0..i1 that stand for the picture's a..b.
+static void standing(const std::vector<int>& at, int a, int b, int* i0, int* i1)
+{
+    int i = 0, n = int(at.size());
+    while (i < n && at[i] < a) i++;
+    int j = i - 1;
+    while (j + 1 < n && at[j + 1] <= b) j++;
+    *i0 = i, *i1 = j;
+}
+
+// Adds the pixels x0..x1 of the n rows from row y at picture_buffer() (whole
+// rows of the picture, RGBA) to kind's picks; fully transparent ones are
+// left out. Returns how many were not.
+EXPORT("pick_rows") int web_pick_rows(int y, int n, int x0, int x1, int kind)
+{
+    const int w = picture.width;
+    if (!kinds || kind < 1 || kind > 2 || n < 1 || y < 0 || y + n > picture.height || x0 < 0 || x1 >= w ||
+        x0 > x1 || int64_t(n) * w > kBandPixels)
+        return 0;
+    const uint32_t* px = reinterpret_cast<const uint32_t*>(band_buffer());
+    auto rgb_of = [](uint32_t p) { return (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff); };
+    int seen = 0;
+    for (int r = 0; r < n; r++) {
+        const uint32_t* line = px + size_t(r) * w;
+        uint8_t* k = kinds + size_t(y + r) * w;
+        for (int x = x0; x <= x1; x++) {
+            uint32_t p = line[x];
+            if (p >> 24 == 0) continue;
+            seen++;
+            uint8_t was = k[x], now = uint8_t(was | kind);
+            if (now == was) continue;
+            k[x] = now;
+            repick(&table, rgb_of(p), was, now);
+        }
+    }
+    int sx0, sx1, sy0, sy1;
+    standing(columns, x0, x1, &sx0, &sx1);
+    standing(rows, y, y + n - 1, &sy0, &sy1);
+    for (int sy = sy0; sy <= sy1; sy++)
+        for (int sx = sx0; sx <= sx1; sx++)
+            shown_rgb[size_t(sy) * picture.shown_w + sx] = rgb_of(px[size_t(rows[sy] - y) * w + columns[sx]]);
+    return seen;
+}
+
+// The picked colours' count, and whether any picked pixel is background's.
+EXPORT("picks_colours") int web_picks_colours()
+{
+    size_t n = 0;
+    for (size_t i = 0; i < table.keys.size(); i++) n += table.object[i] || table.background[i];
+    return int(n);
+}
+
+EXPORT("picks_background") int web_picks_background()
+{
+    return table.background_pixels > 0 ? 1 : 0;
+}
+
+// Fits a range to the picks: the smallest one holding every colour of the
+// object, widened by the tolerance, or with background picks, the one that
+// best tells the two apart. Writes "RANGE\nNOTE" to text(), NOTE empty
+// unless the search stopped at its limit, and returns 1, or 2 where nothing
+// separates them better than the range fitted to the object's colours
+// (which is then the one written); 0 with the reason in text() where there
+// is none. The range is not set: the page sets it as written.
+EXPORT("picks_fit") int web_picks_fit()
+{
+    switch (pick_refusal(table)) {
+    case kNoObject: return put_text("Pick the object first: the background is told apart from it."), 0;
+    case kAllBoth:
+        return put_text("Those pixels are all the object's picked ones, and a pixel picked as both counts as "
+                        "neither: no object pixel would be left."),
+               0;
+    case kPicksFit: break;
+    }
+    std::vector<PickedColour> picked = picked_colours(table);
+    const bool separating = table.background_pixels > 0;
+    if (picked.size() > size_t(kBandPixels / (separating ? 3 : 1)))
+        return put_text("Too many colours picked (" + std::to_string(picked.size()) + "): pick a smaller rectangle."),
+               0;
+    if (!separating) {
+        std::vector<uint32_t> rgb;
+        rgb.reserve(picked.size());
+        for (const PickedColour& c : picked) rgb.push_back(c.rgb);
+        return put_text(range_text(fit_range(rgb.data(), rgb.size(), page_range.tolerance, page_range.units)) +
+                        "\n"),
+               1;
+    }
+    Separation s = separate(picked.data(), picked.size(), page_range.tolerance, page_range.units);
+    put_text(s.text + "\n" + search_note(s));
+    return s.separates ? 1 : 2;
+}
+
+// "precision P% recall R%" of the picked pixels against the range set, into
+// text(); returns its length (0: no range, or no background picked).
+EXPORT("picks_figures") int web_picks_figures()
+{
+    if (!table.background_pixels || !page_range.set) return put_text(""), 0;
+    return put_text(figures_text(pick_figures(table, page_range.range)));
+}
+
+// The picked pixels the range gets wrong, over the shown pixels x0..x1,
+// y0..y1 (the picks' boxes): object left out in magenta stripes, background
+// let in in yellow ones, each alternating with black so that they read on
+// any picture; the rest transparent. Written at pick_marks_pixels() (RGBA,
+// the shown copy's size); returns how many are wrong.
+EXPORT("pick_marks") int web_pick_marks(int x0, int y0, int x1, int y1)
+{
+    const int sw = picture.shown_w, sh = picture.shown_h;
+    marks.assign(size_t(sw) * sh, 0);
+    if (!kinds || !cloud_inside) return 0;
+    const uint32_t kLeftOut = 0xffff00ff, kLetIn = 0xff00ffff, kBlack = 0xff000000;  // RGBA as little-endian words
+    x0 = x0 < 0 ? 0 : x0, y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 >= sw ? sw - 1 : x1, y1 = y1 >= sh ? sh - 1 : y1;
+    int wrong = 0;
+    for (int sy = y0; sy <= y1; sy++) {
+        const uint8_t* line = kinds + size_t(rows[sy]) * picture.width;
+        for (int sx = x0; sx <= x1; sx++) {
+            const uint8_t k = line[columns[sx]];
+            if (k != kPickObject && k != kPickBackground) continue;
+            const size_t o = size_t(sy) * sw + sx;
+            const bool holds = cloud_inside->test(shown_rgb[o]);
+            if (k == kPickObject && !holds)
+                marks[o] = ((sx + sy) >> 1) & 1 ? kBlack : kLeftOut;
+            else if (k == kPickBackground && holds)
+                marks[o] = ((sx - sy) >> 1) & 1 ? kBlack : kLetIn;
+            else
+                continue;
+            wrong++;
+        }
+    }
+    return wrong;
+}
+
+EXPORT("pick_marks_pixels") uint32_t* web_pick_marks_pixels()
+{
+    return marks.data();
+}

@@ -1,0 +1,294 @@
+// Picking: a click picks a pixel of the picture, a drag a rectangle's
+// pixels, of the object or of its background, and the range is fitted to
+// them with the tolerance. The rules of picks (a pixel picked twice by one
+// kind counts once, one picked as both counts as neither, what is refused)
+// are the program's: the page hands it a pick's rows band by band, as it
+// reads them from the picture, and shows what it answers. The picture then
+// marks the picked pixels the range gets wrong.
+import { hsv, keep, program, programText, toProgram, fitsProgram, drawn } from './program.js';
+import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
+import { rangeSet, useRange } from './range.js';
+import { on } from './events.js';
+
+const byId = (id) => document.getElementById(id);
+const shown = byId('picture');
+const marks = byId('pick-marks');
+const outlines = byId('pick-outlines');
+const pickBox = byId('pick-box');
+const pickError = byId('pick-error');
+const pickInfo = byId('pick-info');
+const pickFigures = byId('pick-figures');
+const pickLegend = byId('pick-legend');
+const pickUndo = byId('pick-undo');
+const pickClear = byId('pick-clear');
+const pickBackground = byId('pick-background');
+const toleranceField = byId('tolerance');
+const toleranceError = byId('tolerance-error');
+
+const OBJECT = 1, BACKGROUND = 2;
+
+// Each pick: { kind, x0, y0, x1, y1 } in the picture's pixels, and box,
+// the shown pixels that stand for them ({ x0, y0, x1, y1 }).
+const picks = [];
+let start = null; // the shown pixel a press began on, and the kind it picks
+
+// Where a pick's time goes, in ms: the pixels read, the pixels counted.
+const took = { read: 0, count: 0 };
+
+// The shown pixels (columns or rows) i0..i1 that stand for the picture's
+// a..b, of n shown for size.
+function standing(a, b, n, size) {
+  let i0 = 0;
+  while (i0 < n && sourceAt(i0, n, size) < a) i0++;
+  let i1 = i0 - 1;
+  while (i1 + 1 < n && sourceAt(i1 + 1, n, size) <= b) i1++;
+  return [i0, i1];
+}
+
+// Hands a pick's pixels to the program; returns how many are not fully
+// transparent.
+function add(pick) {
+  const { width, height } = picture.source, { sw, sh } = picture, { kind, x0, y0, x1, y1 } = pick;
+  const [sx0, sx1] = standing(x0, x1, sw, width), [sy0, sy1] = standing(y0, y1, sh, height);
+  pick.box = { x0: sx0, y0: sy0, x1: sx1, y1: sy1 };
+  let seen = 0, counting = 0;
+  const t0 = performance.now();
+  eachBand(y0, y1, (rgba, y, n) => {
+    const t = performance.now();
+    seen += program.pick_rows(y, n, x0, x1, kind);
+    counting += performance.now() - t;
+  });
+  took.count = counting;
+  took.read = performance.now() - t0 - counting;
+  return seen;
+}
+
+// Counts the picks there are anew.
+function recount() {
+  program.picks_clear();
+  for (const p of picks) add(p);
+}
+
+// The shown pixel under a pointer event, kept within the picture.
+function shownPixel(e) {
+  const r = shown.getBoundingClientRect();
+  const clamp = (v, n) => Math.min(n - 1, Math.max(0, v));
+  return {
+    x: clamp(Math.floor(((e.clientX - r.left) * shown.width) / r.width), shown.width),
+    y: clamp(Math.floor(((e.clientY - r.top) * shown.height) / r.height), shown.height),
+  };
+}
+
+// The rectangle from the press to a, in the shown picture's pixels.
+function rectangle(a) {
+  return { x0: Math.min(start.x, a.x), y0: Math.min(start.y, a.y), x1: Math.max(start.x, a.x), y1: Math.max(start.y, a.y) };
+}
+
+function showBox(rect) {
+  const r = shown.getBoundingClientRect(), sx = r.width / shown.width, sy = r.height / shown.height;
+  pickBox.style.left = `${shown.offsetLeft + rect.x0 * sx}px`;
+  pickBox.style.top = `${shown.offsetTop + rect.y0 * sy}px`;
+  pickBox.style.width = `${(rect.x1 + 1 - rect.x0) * sx}px`;
+  pickBox.style.height = `${(rect.y1 + 1 - rect.y0) * sy}px`;
+  pickBox.hidden = false;
+}
+
+shown.addEventListener('pointerdown', (e) => {
+  if (!e.isPrimary || e.button !== 0 || !picture || !program) return;
+  e.preventDefault();
+  shown.setPointerCapture(e.pointerId);
+  const kind = e.shiftKey || e.altKey || pickBackground.checked ? BACKGROUND : OBJECT;
+  start = { ...shownPixel(e), kind };
+  pickBox.classList.toggle('background', kind === BACKGROUND);
+  showBox(rectangle(start));
+});
+
+shown.addEventListener('pointermove', (e) => {
+  if (start) showBox(rectangle(shownPixel(e)));
+});
+
+shown.addEventListener('pointerup', (e) => {
+  if (!start) return;
+  const rect = rectangle(shownPixel(e)), { kind } = start;
+  start = null;
+  pickBox.hidden = true;
+  const at = e.timeStamp;
+  if (pick(rect, kind)) {
+    const times = { ...took, fit: fitMs, range: rangeMs, marks: marksMs };
+    drawn().then(() => keep(hsv.pickMs, { ...times, frame: hsv.frameMs.at(-1), total: performance.now() - at }));
+  }
+});
+
+shown.addEventListener('pointercancel', () => {
+  start = null;
+  pickBox.hidden = true;
+});
+
+// Each new pick's times in ms, for the benchmark: the pixels read and
+// counted, the range fitted, applied and the marks drawn, the solid's frame
+// after it, and from the pointer's release to that frame drawn.
+hsv.pickMs = [];
+let fitMs = 0, rangeMs = 0, marksMs = 0;
+
+// A click picks the pixel the shown one was sampled from; a rectangle, the
+// picture's pixels under it. Returns whether the pick was taken; where it
+// is not, says why and keeps the range.
+function pick(rect, kind) {
+  const refuse = (why) => {
+    pickError.textContent = why;
+    return false;
+  };
+  if (!program.pick_allowed(kind)) return refuse(programText());
+  const { width, height } = picture.source, { sw, sh } = picture;
+  let x0, x1, y0, y1;
+  if (rect.x0 === rect.x1 && rect.y0 === rect.y1) {
+    x0 = x1 = sourceAt(rect.x0, sw, width);
+    y0 = y1 = sourceAt(rect.y0, sh, height);
+  } else {
+    [x0, x1] = sourceSpan(rect.x0, rect.x1, sw, width);
+    [y0, y1] = sourceSpan(rect.y0, rect.y1, sh, height);
+  }
+  if (!program.pick_start()) return refuse(programText());
+  const p = { kind, x0, y0, x1, y1 };
+  if (!add(p)) return refuse('Those pixels are fully transparent: they have no colour.');
+  picks.push(p);
+  const why = fitPicks();
+  if (why) {
+    picks.pop();
+    recount();
+    followRange();
+    return refuse(why);
+  }
+  pickError.textContent = '';
+  return true;
+}
+
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+// Fits the range to the picks: the smallest one holding every colour of
+// the object, widened by the tolerance, or with background picks, the one
+// that best tells the two apart. Returns the reason where there is none,
+// the page then as it was.
+function fitPicks() {
+  if (!picks.length) {
+    pickInfo.textContent = '';
+    followRange();
+    return '';
+  }
+  const t0 = performance.now();
+  const how = program.picks_fit();
+  if (!how) return programText();
+  const [range, note = ''] = programText().split('\n');
+  fitMs = performance.now() - t0;
+  const n = program.picks_colours();
+  const objectPicks = picks.filter((p) => p.kind === OBJECT).length;
+  const counted = program.picks_background() ? ` (${objectPicks} object, ${picks.length - objectPicks} background)` : '';
+  pickInfo.textContent = `${plural(picks.length, 'pick')}${counted}, ${plural(n, 'colour')}: range ${range}` +
+    (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '') +
+    (note ? `. ${note[0].toUpperCase()}${note.slice(1)}.` : '');
+  const t1 = performance.now();
+  useRange(range);
+  rangeMs = performance.now() - t1 - marksMs;
+  return '';
+}
+
+// The picks over the picture (rectangles: the object's solid, the
+// background's dashed) and, under the range, the picked pixels it gets
+// wrong, as the program marks them.
+function drawMarks() {
+  pickLegend.hidden = true;
+  if (!picture) return;
+  const { sw, sh } = picture;
+  if (marks.width !== sw || marks.height !== sh) {
+    marks.width = sw;
+    marks.height = sh;
+  }
+  // A pick's rectangle, in shares of the picture so that it follows the
+  // picture's size on the page.
+  const share = (v, n) => `${(100 * v) / n}%`;
+  outlines.replaceChildren(...picks.map(({ kind, box }) => {
+    const e = document.createElement('div');
+    if (kind === BACKGROUND) e.className = 'background';
+    e.style.left = share(box.x0, sw);
+    e.style.top = share(box.y0, sh);
+    e.style.width = share(box.x1 + 1 - box.x0, sw);
+    e.style.height = share(box.y1 + 1 - box.y0, sh);
+    return e;
+  }));
+  const ctx = marks.getContext('2d');
+  ctx.clearRect(0, 0, sw, sh);
+  if (!picks.length || !rangeSet) return;
+  let bx0 = sw, by0 = sh, bx1 = -1, by1 = -1;
+  for (const { box } of picks) {
+    bx0 = Math.min(bx0, box.x0), by0 = Math.min(by0, box.y0);
+    bx1 = Math.max(bx1, box.x1), by1 = Math.max(by1, box.y1);
+  }
+  const wrong = program.pick_marks(bx0, by0, bx1, by1);
+  if (wrong) {
+    const at = program.pick_marks_pixels(); // before the memory is looked at: it may grow
+    const image = new ImageData(new Uint8ClampedArray(program.memory.buffer, at, sw * sh * 4).slice(), sw, sh);
+    ctx.putImageData(image, 0, 0, bx0, by0, bx1 + 1 - bx0, by1 + 1 - by0);
+  }
+  pickLegend.hidden = !wrong;
+}
+
+// The picks follow the range set, however it was set: its figures and the
+// pixels it gets wrong.
+function followRange() {
+  const t0 = performance.now();
+  pickUndo.disabled = pickClear.disabled = !picks.length;
+  pickFigures.textContent = picks.length && program ? programText(program.picks_figures()) : '';
+  drawMarks();
+  marksMs = performance.now() - t0;
+}
+
+// Undo and Clear fit the range to the picks left; where they leave none,
+// the range stays.
+function refit() {
+  recount();
+  const why = fitPicks();
+  if (why) followRange();
+  pickError.textContent = why;
+}
+
+pickUndo.addEventListener('click', () => {
+  picks.pop();
+  refit();
+});
+
+pickClear.addEventListener('click', () => {
+  picks.length = 0;
+  refit();
+});
+
+function setTolerance() {
+  if (!program) return;
+  const text = toleranceField.value.trim();
+  if (!fitsProgram(text) || !program.tolerance(toProgram(text))) {
+    toleranceError.textContent = fitsProgram(text) ? programText() : 'too long for a tolerance';
+    return;
+  }
+  toleranceError.textContent = '';
+  if (picks.length) pickError.textContent = fitPicks();
+}
+
+byId('pick-form').addEventListener('submit', (e) => {
+  e.preventDefault();
+  setTolerance();
+});
+toleranceField.addEventListener('change', setTolerance);
+
+on('picture', () => {
+  picks.length = 0;
+  program.picks_forget();
+  pickError.textContent = '';
+  fitPicks();
+});
+
+on('range', followRange);
+
+// New units: the tolerance becomes theirs.
+on('units', () => {
+  toleranceField.value = programText(program.default_tolerance());
+  toleranceError.textContent = '';
+});

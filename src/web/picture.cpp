@@ -1,0 +1,234 @@
+// A picture's colours as a cloud.
+//
+// The browser decodes the picture; the page hands its pixels over once, in
+// bands of whole rows, through a buffer of the program's own. The program
+// keeps the set of their colours (2 MiB whatever the picture's size) for the
+// cloud and their pixel counts, so that a new range costs the picture's
+// distinct colours, not a new read. A picture is filled while the one on
+// show stays drawn, so a picture that fails half-way leaves the last good
+// view as it was. The page also keeps, in the program, a copy of the picture
+// at the size it shows it, which the program dims outside the range.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/keys.h"
+#include "canvas/canvas.h"
+#include "image/colour_set.h"
+#include "image/colour_tally.h"
+#include "image/image_file.h"
+#include "scene/cloud.h"
+#include "web/web.h"
+
+// A picture read: its colours, their counts (not for a camera's frame), its
+// name and size, and the RGBA copy shown, shown_w x shown_h.
+struct Picture {
+    ColourSet* colours = nullptr;
+    ColourTally* tally = nullptr;
+    std::string name;
+    int w = 0, h = 0;
+    bool live = false;
+    std::vector<uint8_t> shown;
+    int shown_w = 0, shown_h = 0;
+};
+
+// Two pictures: the one last shown (on show unless closed) and the one
+// being filled, which takes its place when it is all in.
+static Picture pictures[2];
+static int last = 0;
+static bool showing = false;
+static Picture* filling = nullptr;
+
+static Picture& shown_one()
+{
+    return pictures[last];
+}
+
+static uint8_t* band = nullptr;     // kBandPixels of RGBA
+static ColourSet* inside = nullptr;  // the picture's colours in the range
+static std::vector<uint8_t> shown_dim;  // the shown copy as the range dims it
+
+// The buffer the page writes a band of pixels into, allocated with the
+// pictures' sets when the first picture comes.
+uint8_t* band_buffer()
+{
+    if (!band) {
+        band = new uint8_t[kBandPixels * 4];
+        for (Picture& p : pictures) {
+            p.colours = new ColourSet;
+            p.tally = new ColourTally;
+        }
+        inside = new ColourSet;
+    }
+    return band;
+}
+
+EXPORT("picture_buffer") uint8_t* web_picture_buffer()
+{
+    return band_buffer();
+}
+
+EXPORT("picture_buffer_pixels") int web_picture_buffer_pixels()
+{
+    return kBandPixels;
+}
+
+bool shown_picture(ShownPicture* s)
+{
+    if (!showing) return false;
+    const Picture& p = shown_one();
+    *s = {p.live ? nullptr : p.tally, p.w, p.h, p.shown_w, p.shown_h};
+    return true;
+}
+
+// Whether a picture of width x height pixels can be read; if not, the reason
+// in text(). The page asks before it lets the browser decode the picture.
+EXPORT("picture_fits") int web_picture_fits(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        put_text("the picture has no pixels");
+        return 0;
+    }
+    if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) {
+        put_text(too_many_pixels(width, height));
+        return 0;
+    }
+    if (width > kBandPixels) {
+        put_text(std::to_string(width) + " pixels wide is more than the limit of " + std::to_string(kBandPixels));
+        return 0;
+    }
+    return 1;
+}
+
+// Starts filling a picture named by the first n bytes of text(), width x
+// height pixels. Returns 1, or 0 with the reason in text().
+EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
+{
+    std::string name = text_arg(n);
+    if (!web_picture_fits(width, height)) return 0;
+    band_buffer();
+    filling = &pictures[1 - last];
+    filling->colours->clear();
+    filling->tally->clear();
+    filling->live = live_frames();
+    live_begin();
+    filling->name = name;
+    filling->w = width;
+    filling->h = height;
+    return 1;
+}
+
+// The shown copy of the picture being filled, w x h pixels (at most the
+// solid's canvas each way): the page writes it at shown_filling() while it
+// hands over the rows.
+EXPORT("shown_begin") void web_shown_begin(int w, int h)
+{
+    if (w < 1 || h < 1 || w > canvas_w || h > canvas_h) w = h = 1;
+    Picture& p = pictures[1 - last];
+    p.shown.assign(size_t(w) * h * 4, 0);
+    p.shown_w = w;
+    p.shown_h = h;
+}
+
+EXPORT("shown_filling") uint8_t* web_shown_filling()
+{
+    return pictures[1 - last].shown.data();
+}
+
+// Counts the n pixels (whole rows) at picture_buffer(), leaving them as
+// they are.
+EXPORT("picture_rows") void web_picture_rows(int n)
+{
+    if (!filling || n < 0 || n > kBandPixels) return;
+    filling->colours->add_row(band, n);
+    if (filling->live)
+        live_rows(band, n);
+    else
+        filling->tally->add_row(band, n);
+}
+
+void range_to_picture()
+{
+    cloud_inside = nullptr;
+    if (!showing || !page_range.set) return describe_range(nullptr, 0.0);
+    const Picture& p = shown_one();
+    const HsvRange& r = page_range.range;
+    uint64_t in = p.live ? live_pixels_in(r, inside) : p.tally->pixels_in(r, inside);
+    uint64_t all = p.live ? p.colours->pixels() : p.tally->pixels();
+    cloud_inside = inside;
+    describe_range(&r, all ? 100.0 * in / all : 0.0);
+}
+
+// Shows the picture just filled as the cloud, with its overlay lines. A
+// picture just opened (opened 1) switches to wireframe, as W does.
+EXPORT("picture_end") void web_picture_end(int opened)
+{
+    if (!filling) return;
+    if (filling->live) {
+        live_end();
+    } else {
+        filling->tally->finish();
+        filling->tally->keep_values();  // now, so that a slider's first step costs what the others do
+        live_drop();
+    }
+    last = 1 - last;
+    filling = nullptr;
+    showing = true;
+    Picture& p = shown_one();
+    cloud_colours = p.colours;
+    describe_cloud(p.name, p.w, p.h, nullptr);
+    range_to_picture();
+    if (!p.live) {  // a camera's next frame fills the other copy again, in the same room
+        std::vector<uint8_t>().swap(pictures[1 - last].shown);
+    }
+    if (opened) keyboard('e', 0, 0);
+    changed();
+}
+
+// The shown copy of the picture on show, dimmed outside the range: RGBA,
+// shown_w x shown_h as given to shown_begin().
+EXPORT("shown_pixels") uint8_t* web_shown_pixels()
+{
+    std::vector<uint8_t>& from = shown_one().shown;
+    if (!cloud_inside) return from.data();  // the page only reads it
+    shown_dim.resize(from.size());
+    dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
+    return shown_dim.data();
+}
+
+// No picture: the solid alone.
+EXPORT("picture_close") void web_picture_close()
+{
+    if (!showing) return;
+    showing = false;
+    cloud_colours = nullptr;
+    cloud_inside = nullptr;
+    filling = nullptr;
+    changed();
+}
+
+// Overlay line i of the picture shown into text(); returns its length (0:
+// no picture, or no such line).
+EXPORT("picture_line") int web_picture_line(int i)
+{
+    return showing && i >= 0 && i < 4 ? put_text(cloud_line[i]) : 0;
+}
+
+// The mask of the n pixels at picture_buffer(), written over their start:
+// one byte a pixel, 255 where its colour is in the range, 0 outside it and
+// where it is fully transparent (each byte lands on a pixel already read).
+EXPORT("mask_rows") void web_mask_rows(int n)
+{
+    if (n < 0 || n > kBandPixels || !band) return;
+    for (int i = 0; i < n; i++) {
+        const uint8_t* p = band + 4 * i;
+        uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
+    }
+}
+
+// Whether the picture's colour 0xRRGGBB is in the range set (0: no range).
+EXPORT("colour_in_range") int web_colour_in_range(int rgb)
+{
+    return cloud_inside && cloud_inside->test(uint32_t(rgb) & 0xffffff) ? 1 : 0;
+}
