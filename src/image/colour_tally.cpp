@@ -269,7 +269,9 @@ void ColourTally::keep_values() const
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
     uint64_t n = 0;
-    if (inside && step(r, inside, &n)) return n;
+    if (inside) serial_++;
+    stepped_ = inside && step(r, inside, &n);
+    if (stepped_) return n;
     last_valid_ = false;
     if (inside) inside->clear();
     if (r.units != Units::kDegrees) {
@@ -354,8 +356,16 @@ bool ColourTally::kept_in(const HsvRange& r, size_t k) const
 // value on that end's axis lies between the end's two places, which the
 // buckets of that axis find. Returns false (nothing done) otherwise, or
 // where the step would test more than an eighth of the colours.
+bool ColourTally::last_changes(const std::vector<uint32_t>** colours, uint64_t* serial) const
+{
+    *colours = &changed_;
+    *serial = serial_;
+    return stepped_;
+}
+
 bool ColourTally::step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) const
 {
+    changed_.clear();
     if (!last_valid_ || inside != last_inside_ || inside->clears() != last_clears_ || r.units != last_.units ||
         !values_ready(r.units) || !(r.h1 <= r.h2) != !(last_.h1 <= last_.h2))
         return false;
@@ -401,6 +411,7 @@ bool ColourTally::step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) c
         bool before = kept_in(last_, k), after = kept_in(r, k);
         if (before == after) continue;
         n += after ? int64_t(count_[k]) : -int64_t(count_[k]);
+        changed_.push_back(k);
         if (after)
             inside->insert(rgb_[k]);
         else

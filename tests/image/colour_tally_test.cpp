@@ -142,6 +142,11 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
         const double unit = u == Units::kDegrees ? 0.5 : 1.0;
         double end[6] = {0.3 * top[0], 0.6 * top[0], 0.2 * top[1], 0.9 * top[1], 0.1 * top[2], top[2]};
         ColourSet inside, fresh;
+        std::vector<bool> was(t.size(), false);
+        uint64_t serial = 0;
+        const std::vector<uint32_t>* none;
+        t.last_changes(&none, &serial);
+        int steps = 0;
         for (int i = 0; i < 600; i++) {
             int e = next(6), kind = next(20);
             double max = top[e / 2];
@@ -160,7 +165,20 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
             ASSERT_EQ(t.pixels_in(r, &inside), want) << i;
             ASSERT_EQ(inside.count(), fresh.count()) << i;
             for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(inside.test(t.rgb()[k]), fresh.test(t.rgb()[k])) << i;
+            // A step says which colours it changed: exactly those that changed sides.
+            const std::vector<uint32_t>* changed;
+            uint64_t now;
+            if (t.last_changes(&changed, &now)) {
+                steps++;
+                std::vector<bool> moved(t.size(), false);
+                for (uint32_t k : *changed) moved[k] = true;
+                for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(moved[k], was[k] != fresh.test(t.rgb()[k])) << i;
+            }
+            EXPECT_EQ(now, serial + 1);
+            serial = now;
+            for (size_t k = 0; k < t.size(); k++) was[k] = fresh.test(t.rgb()[k]);
         }
+        EXPECT_GT(steps, 300) << "most ranges were a step from the last";
     }
 }
 
