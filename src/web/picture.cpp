@@ -77,7 +77,7 @@ bool shown_picture(ShownPicture* s)
 {
     if (!showing) return false;
     const Picture& p = shown_one();
-    *s = {p.live ? nullptr : p.tally, p.w, p.h, p.shown_w, p.shown_h};
+    *s = {p.live ? nullptr : p.tally, &p.name, p.w, p.h, p.shown_w, p.shown_h};
     return true;
 }
 
@@ -85,19 +85,24 @@ bool shown_picture(ShownPicture* s)
 // in text(). The page asks before it lets the browser decode the picture.
 EXPORT("picture_fits") int web_picture_fits(int width, int height)
 {
+    return width_height_fit(width, height) ? 1 : 0;
+}
+
+bool width_height_fit(int width, int height)
+{
     if (width < 1 || height < 1) {
         put_text("the picture has no pixels");
-        return 0;
+        return false;
     }
     if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) {
         put_text(too_many_pixels(width, height));
-        return 0;
+        return false;
     }
     if (width > kBandPixels) {
         put_text(std::to_string(width) + " pixels wide is more than the limit of " + std::to_string(kBandPixels));
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // Starts filling a picture named by the first n bytes of text(), width x
@@ -150,7 +155,9 @@ EXPORT("picture_rows") void web_picture_rows(int n)
 void range_to_picture()
 {
     cloud_inside = nullptr;
-    if (!showing || !page_range.set) return describe_range(nullptr, 0.0);
+    if (!showing) return describe_range(nullptr, 0.0);
+    if (set_cloud(page_range.set ? &page_range.range : nullptr)) return;
+    if (!page_range.set) return describe_range(nullptr, 0.0);
     const Picture& p = shown_one();
     const HsvRange& r = page_range.range;
     uint64_t in = p.live ? live_pixels_in(r, inside) : p.tally->pixels_in(r, inside);
@@ -174,14 +181,24 @@ EXPORT("picture_end") void web_picture_end(int opened)
     last = 1 - last;
     filling = nullptr;
     showing = true;
-    Picture& p = shown_one();
-    cloud_colours = p.colours;
-    describe_cloud(p.name, p.w, p.h, nullptr);
-    range_to_picture();
-    if (!p.live) {  // a camera's next frame fills the other copy again, in the same room
+    show_cloud();
+    if (!shown_one().live) {  // a camera's next frame fills the other copy again, in the same room
         std::vector<uint8_t>().swap(pictures[1 - last].shown);
     }
     if (opened) keyboard('e', 0, 0);
+    changed();
+}
+
+void show_cloud()
+{
+    if (!showing) return;
+    const Picture& p = shown_one();
+    if (cloud_colours != p.colours) cloud_colours = nullptr;
+    if (!set_cloud(page_range.set ? &page_range.range : nullptr)) {
+        cloud_colours = p.colours;
+        describe_cloud(p.name, p.w, p.h, nullptr);
+        range_to_picture();
+    }
     changed();
 }
 
@@ -225,10 +242,4 @@ EXPORT("mask_rows") void web_mask_rows(int n)
         uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
     }
-}
-
-// Whether the picture's colour 0xRRGGBB is in the range set (0: no range).
-EXPORT("colour_in_range") int web_colour_in_range(int rgb)
-{
-    return cloud_inside && cloud_inside->test(uint32_t(rgb) & 0xffffff) ? 1 : 0;
 }
