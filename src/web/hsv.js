@@ -220,10 +220,10 @@ on('range', addressChanged);
 startProgram().then(async () => {
   startRange();
   startCode();
-  const afterAddress = await restore();
+  const restorePictures = await restore();
   applyAddress();
-  afterAddress();
   addressApplied = true;
   startFrames();
   window.addEventListener('hashchange', applyAddress);
+  await restorePictures();
 }, (err) => console.error(err));

@@ -33,8 +33,9 @@ export function showSetControls() {
 // file, or a frame's PNG), picks ([{ kind, x0, y0, x1, y1 }]), li }.
 export const items = [];
 
-// The tests' view of the set: items shown and added.
-hsv.set = { adds: 0, shows: 0 };
+// The tests' view of the set: items added and shown, lists made and the
+// time the last took (ms), whether one is due or being made.
+hsv.set = { adds: 0, shows: 0, listed: 0, listMs: 0, listing: false };
 
 // A picture's name in the store, unique (randomUUID is only given to secure pages).
 export const newId = () => [...crypto.getRandomValues(new Uint8Array(16))].map((v) => v.toString(16).padStart(2, '0')).join('');
@@ -145,17 +146,30 @@ function listItem(item) {
 }
 
 // Each item's share and figures, after the frame that shows a new range
-// (so that a pick's range is drawn first).
-let listDue = false;
+// (so that a pick's range is drawn first): the picture shown first (its
+// counts are at hand), then each other one in a task of its own, so that a
+// slider or a pick is not held up by a large set. A newer range's list
+// takes over from one still being made.
+let listDue = false, listing = 0;
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 export function showList() {
+  hsv.set.listing = true;
   if (listDue) return;
   listDue = true;
-  drawn().then(() => {
+  drawn().then(async () => {
     listDue = false;
+    const ticket = ++listing;
     if (!program) return;
     const t0 = performance.now();
-    for (const item of items) {
+    list.hidden = !items.length;
+    showSetControls();
+    const order = items.filter((item) => picture?.item === item).concat(items.filter((item) => picture?.item !== item));
+    for (const [i, item] of order.entries()) {
+      if (i) await nextTask();
+      if (ticket !== listing) return;
+      if (!item.li.isConnected) continue; // removed meanwhile
       item.li.querySelector('.share').textContent = programText(program.set_share(item.key));
       item.li.querySelector('.figures').textContent = programText(program.picks_figures_of(item.key));
       const shown = picture?.item === item;
@@ -165,10 +179,9 @@ export function showList() {
     }
     shareAll.textContent = items.length > 1 && program.range_set()
       ? `All ${items.length} pictures: ${programText(program.set_share_all())}` : '';
-    list.hidden = !items.length;
-    showSetControls();
     hsv.set.listMs = performance.now() - t0;
     hsv.set.listed = (hsv.set.listed || 0) + 1;
+    hsv.set.listing = listDue;
   });
 }
 

@@ -137,51 +137,53 @@ function readable(page, byId) {
     [...byId.values()].every((p) => typeof p.name === 'string' && p.blob instanceof Blob);
 }
 
-// Opens the store and shows what it keeps: the pictures and their picks,
-// then the address it kept where the page's own names nothing. Resolves to
-// what the page applies after the address: the tolerance and the cloud.
+// Opens the store and reads what it keeps; the address it kept stands
+// where the page's own names nothing (the page applies it next). Resolves
+// to what then shows the rest: the pictures (decoded again one by one) and
+// their picks, the tolerance and the cloud.
 export async function restore() {
+  const nothing = async () => {};
   try {
     db = await opened();
   } catch (err) {
     db = null;
     say(`The set cannot be kept in this browser: ${oneLine(String(err?.message || err))}`);
-    return () => {};
+    return nothing;
   }
   let stored;
   try {
     stored = await readAll();
   } catch (err) {
     say(`The stored set could not be read: ${oneLine(String(err?.message || err))}`);
-    return () => {};
+    return nothing;
   }
   const { page, pictures } = stored;
-  if (!page) return () => {};
+  if (!page) return nothing;
   const byId = new Map(pictures.map((p) => [p.id, p]));
   if (!readable(page, byId)) {
     say(page?.layout !== LAYOUT
       ? 'The stored set was kept by another version of this page and is not read: Forget empties the store.'
       : 'The stored set is damaged and is not read: Forget empties the store.');
     db = null; // left as it is, neither read nor overwritten
-    return () => {};
+    return nothing;
   }
-  restoring = true;
-  let lost = 0;
-  try {
-    let shown = null;
-    for (const id of page.order) {
-      const p = byId.get(id);
-      const item = { key: 0, id, name: p.name, blob: p.blob, picks: page.picks[id].map((r) => ({ ...r })) };
-      if (!(await restoreItem(item))) lost++;
-      else if (id === page.shown) shown = item;
-    }
-    if (shown) await showItem(shown);
-  } finally {
-    restoring = false;
-  }
-  if (lost) say(`${lost} stored picture${lost === 1 ? '' : 's'} could not be read again and ${lost === 1 ? 'was' : 'were'} left out.`);
   if (!location.hash && page.address) history.replaceState(history.state, '', page.address);
-  return () => {
+  restoring = true;
+  return async () => {
+    let lost = 0;
+    try {
+      let shown = null;
+      for (const id of page.order) {
+        const p = byId.get(id);
+        const item = { key: 0, id, name: p.name, blob: p.blob, picks: page.picks[id].map((r) => ({ ...r })) };
+        if (!(await restoreItem(item))) lost++;
+        else if (id === page.shown) shown = item;
+      }
+      if (shown) await showItem(shown);
+    } finally {
+      restoring = false;
+    }
+    if (lost) say(`${lost} stored picture${lost === 1 ? '' : 's'} could not be read again and ${lost === 1 ? 'was' : 'were'} left out.`);
     restoreTolerance(page.tolerance);
     if (page.cloudAll) setCloudAll(true);
     describePicks(page.pickInfo);

@@ -5,7 +5,7 @@ shows the range fitted to every picture's picks (as the page measures it,
 from the event's time stamp), with its parts (the pick's pixels read and
 counted, the fit, the range applied, the marks, the frame), then the time
 the list takes to give every picture's share and figures (after that
-frame). Also the time the 8 pictures take to join the set and the memory
+frame, a picture at a time between other tasks). Also the time the 8 pictures take to join the set and the memory
 the page holds then: the program's (WebAssembly) and the script's heap.
 The photos are made here: smooth gradients with noise over them, each
 shifted in colour, some 700,000 distinct colours each. Object picks
@@ -57,21 +57,25 @@ def main(argv):
         joined = time.monotonic() - t0
         memory = d.execute_script("return [hsv.program.memory.buffer.byteLength, performance.memory?.usedJSHeapSize]")
         times, lists = [], []
+        shown = PICTURES - 1
         for item, key, rects in ((7, None, [(500, 400, 900, 700), (2000, 1500, 2100, 1600)]),
                                  (3, None, [(100, 100, 300, 300)]),
                                  (3, Keys.SHIFT, [(3000, 2000, 3300, 2300), (3600, 100, 3800, 300)]),
                                  (7, Keys.SHIFT, [(1000, 2500, 1200, 2700)])):
-            if item != 7 or times:
-                b.show_item(d, item)
+            if item != shown:
+                shown = item
+                t1 = time.monotonic()
+                b.show_item(d, item, 120)
+                print(f"picture {item + 1} shown again in {time.monotonic() - t1:.1f} s", flush=True)
             p = b.SetPicture(d, paths[item], W)
             p.k = p.w / W
             p.at = lambda x, y, p=p: (round(x * p.k) - p.w // 2, round(y * p.k) - p.h // 2)
             for x0, y0, x1, y1 in rects:
                 n = d.execute_script("return hsv.pickMs.length")
-                listed = d.execute_script("return hsv.set.listed || 0")
                 p.pick(x0, y0, x1, y1, key)
-                b.wait_for(d, f"return hsv.pickMs.length > {n} && (hsv.set.listed || 0) > {listed}", "the pick's frame", 60)
+                b.wait_for(d, f"return hsv.pickMs.length > {n}", "the pick's frame", 60)
                 times.append(d.execute_script("return hsv.pickMs.at(-1)"))
+                b.wait_for(d, "return !hsv.set.listing", "the list", 60)
                 lists.append(d.execute_script("return hsv.set.listMs"))
         print(f"{PICTURES} pictures of {W} x {H}: joined the set in {joined:.1f} s; memory then: "
               f"program {memory[0] / 2**20:.0f} MiB, script heap {(memory[1] or 0) / 2**20:.0f} MiB")

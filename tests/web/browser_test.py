@@ -1338,12 +1338,11 @@ def listed(d):
 
 
 def list_settled(d):
-    """Waits until the list shows the range set (its shares follow each frame)."""
-    wait_for(d, "return !hsv.pending", "the frame")
-    n = d.execute_script("return hsv.set.listed || 0")
-    wait_for(d, f"return (hsv.set.listed || 0) > {n} || !hsv.pending", "the list", 5)
-    time.sleep(0.1)
-    wait_for(d, "return !hsv.pending", "the frame")
+    """Waits until the list shows the range set (its shares follow each
+    frame, a picture at a time)."""
+    wait_for(d, "return !hsv.pending && !hsv.set.listing", "the list", 10)
+    time.sleep(0.05)
+    wait_for(d, "return !hsv.pending && !hsv.set.listing", "the list", 10)
 
 
 def add_files(d, paths):
@@ -1354,10 +1353,10 @@ def add_files(d, paths):
     settle(d)
 
 
-def show_item(d, i):
+def show_item(d, i, seconds=10):
     shows = d.execute_script("return hsv.set.shows")
     d.find_element(By.CSS_SELECTOR, f"#pictures li:nth-child({i + 1}) .name").click()
-    wait_for(d, f"return hsv.set.shows > {shows}", f"picture {i + 1} to show", 10)
+    wait_for(d, f"return hsv.set.shows > {shows}", f"picture {i + 1} to show", seconds)
     settle(d)
 
 
