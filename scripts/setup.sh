@@ -10,7 +10,7 @@ build="g++ cmake make freeglut3-dev libgl-dev libpng-dev libjpeg-dev pkg-config"
 runtime="libgl1-mesa-dri"
 tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils python3-opencv python3-numpy"
 web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"
-webtests="chromium chromium-driver python3-selenium nodejs"
+webtests="chromium chromium-driver python3-selenium nodejs ffmpeg"
 package="dpkg-dev file lintian desktop-file-utils appstream xdotool python3-pil"
 fuzz="clang-14 libfuzzer-14-dev libclang-rt-14-dev"
 case "$what" in

@@ -13,6 +13,7 @@
 import { hsv, keep, program, programText } from './program.js';
 import { picture, showPicture, oneLine } from './picture.js';
 import { on } from './events.js';
+import { setCameraFrame } from './set.js';
 
 const byId = (id) => document.getElementById(id);
 const button = byId('camera');
@@ -51,6 +52,15 @@ function showButtons() {
   freezeButton.textContent = stats.frozen ? 'Resume' : 'Freeze';
   saveFrame.disabled = !(source && picture?.source === source && (stats.frozen || !on));
   choice.hidden = !on || choice.options.length < 2;
+  setCameraFrame(on || (source && picture?.source === source) ? frameToAdd : null);
+}
+
+// The frame shown, for Add frame: its pixels as read, named by the time.
+function frameToAdd() {
+  if (!source) return null;
+  const t = new Date(), two = (n) => String(n).padStart(2, '0');
+  const name = `camera ${t.getFullYear()}-${two(t.getMonth() + 1)}-${two(t.getDate())} ${two(t.getHours())}:${two(t.getMinutes())}:${two(t.getSeconds())}`;
+  return { width: source.width, height: source.height, rgba: source.rgba.slice(), name };
 }
 
 function showCounts() {
@@ -373,3 +383,4 @@ saveFrame.addEventListener('click', async () => {
 });
 
 showButtons();
+on('picture', showButtons);

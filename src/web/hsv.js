@@ -9,16 +9,20 @@
 //   picks.js    picking the object and its background on the picture
 //   code.js     the range as code to paste
 //   camera.js   a live camera whose frames become the picture
+//   set.js      the set of pictures: the list, frames of a camera or video
+//   store.js    the set kept in the browser for the next visit
 //   events.js   what more than one of them follows
-import { canvas, program, startProgram, onFrame, drawn, STATE, SPECIAL } from './program.js';
+import { canvas, program, startProgram, startFrames, onFrame, drawn, STATE, SPECIAL } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
 import { showReadout, markShown, addMark, clearMarks, markLabels } from './readout.js';
 import './picture.js';
 import './camera.js';
 import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
 import './picks.js';
+import './set.js';
+import { restore } from './store.js';
 import { startCode } from './code.js';
-import { on } from './events.js';
+import { on, emit } from './events.js';
 
 const { left: LEFT, up: UP, right: RIGHT, down: DOWN } = SPECIAL;
 const arrows = new Map([['ArrowLeft', LEFT], ['ArrowUp', UP], ['ArrowRight', RIGHT], ['ArrowDown', DOWN]]);
@@ -45,8 +49,10 @@ function currentView() {
 
 // The address follows the view, replacing the history entry, at most five
 // times a second (browsers refuse a flood of history updates).
+// Not before the address (or the stored one) has been applied.
 let addressTimer = 0;
 let addressAt = -Infinity;
+let addressApplied = false;
 
 function writeAddress() {
   addressTimer = 0;
@@ -54,10 +60,11 @@ function writeAddress() {
   const hash = formatAddress(currentView());
   if (hash === location.hash) return;
   history.replaceState(history.state, '', hash || location.pathname + location.search);
+  emit('address');
 }
 
 function addressChanged() {
-  if (addressTimer) return;
+  if (addressTimer || !addressApplied) return;
   const wait = addressAt + 200 - performance.now();
   if (wait <= 0) writeAddress();
   else addressTimer = setTimeout(writeAddress, wait);
@@ -210,9 +217,13 @@ onFrame(() => {
 });
 on('range', addressChanged);
 
-startProgram().then(() => {
+startProgram().then(async () => {
   startRange();
   startCode();
+  const restorePictures = await restore();
   applyAddress();
+  addressApplied = true;
+  startFrames();
   window.addEventListener('hashchange', applyAddress);
+  await restorePictures();
 }, (err) => console.error(err));

@@ -1,12 +1,15 @@
-// Picks of the object and of its background on the picture on show, kept by
-// the rules every front end keeps (colour/picks.h): a pixel picked twice by
-// one kind counts once, one picked as both counts as neither. A byte per
-// pixel of the picture keeps its kinds, and the table the picked colours
-// with how many pixels of each kind have them, so that a new pick costs its
-// own pixels, not the earlier picks'. The page hands a pick's rows over
+// Picks of the object and of its background, kept by the rules every front
+// end keeps (colour/picks.h): a pixel picked twice by one kind counts once,
+// one picked as both counts as neither. Each picture has a table of its
+// picked colours with how many pixels of each kind have them; the range is
+// fitted to them all pooled, as if the pictures stood side by side. A byte
+// per pixel of the picture on show keeps its kinds, so that a new pick costs
+// its own pixels, not the earlier picks'. The page hands a pick's rows over
 // band by band, as it reads them from the picture; an undone or refused
-// pick is forgotten by counting the picks that remain again.
+// pick, or a picture shown again, is counted anew from the picks there are.
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,7 +20,15 @@
 #include "scene/cloud.h"
 #include "web/web.h"
 
-static PickTable table;
+// Each picture's picks, by the key the page gives it (0: a picture outside
+// the set, such as a camera's frame), and the one on show's.
+static std::map<int, PickTable> tables;
+static int current = 0;
+static PickTable* table = &tables[0];
+// The pooled picks (pool()), made once after each change of the picks.
+static bool pooled_made = false;
+static std::vector<PickedColour> pooled_colours;
+static PickTable pooled_table;
 // Per pixel of the picture: its kinds (made at the first pick on a picture).
 static uint8_t* kinds = nullptr;
 static size_t kinds_size = 0;
@@ -30,13 +41,84 @@ static std::vector<uint32_t> shown_rgb;
 static std::vector<uint32_t> marks;
 static ShownPicture picture;
 
-// A new picture: the picks on the last one are forgotten.
-EXPORT("picks_forget") void web_picks_forget()
+static void drop_kinds()
 {
-    clear_picks(&table);
     delete[] kinds;
     kinds = nullptr;
     kinds_size = 0;
+}
+
+// The picture with key k is shown: its picks are the ones a pick adds to.
+// (The page then counts them anew on its pixels.) The picks on a picture
+// outside the set (k 0) go with it.
+EXPORT("picks_select") void web_picks_select(int k)
+{
+    drop_kinds();
+    clear_picks(&tables[0]);
+    pooled_made = false;
+    current = k;
+    table = &tables[k];
+}
+
+// The picture with key k is gone, with its picks.
+EXPORT("picks_drop") void web_picks_drop(int k)
+{
+    if (k == current) {
+        clear_picks(table);
+        pooled_made = false;
+        drop_kinds();
+        return;
+    }
+    tables.erase(k);
+    pooled_made = false;
+}
+
+// Every picture's picks forgotten.
+EXPORT("picks_forget") void web_picks_forget()
+{
+    tables.clear();
+    pooled_made = false;
+    table = &tables[current];
+    drop_kinds();
+}
+
+// Every picture's picks pooled: their colours, summed where pictures share
+// one, and the tables' totals.
+static PickTable pool(std::vector<PickedColour>* colours)
+{
+    PickTable all;
+    std::vector<PickedColour> c;
+    for (auto& [key, t] : tables) {
+        all.object_pixels += t.object_pixels;
+        all.background_pixels += t.background_pixels;
+        all.both = all.both || t.both;
+        if (colours) {
+            std::vector<PickedColour> more = picked_colours(t);
+            c.insert(c.end(), more.begin(), more.end());
+        }
+    }
+    if (colours) {
+        std::sort(c.begin(), c.end(), [](const PickedColour& a, const PickedColour& b) { return a.rgb < b.rgb; });
+        colours->clear();
+        for (const PickedColour& p : c)
+            if (!colours->empty() && colours->back().rgb == p.rgb) {
+                colours->back().object += p.object;
+                colours->back().background += p.background;
+            } else {
+                colours->push_back(p);
+            }
+    }
+    return all;
+}
+
+static const PickTable& pooled_totals(const std::vector<PickedColour>** colours = nullptr)
+{
+    if (!pooled_made) {
+        pooled_table = pool(&pooled_colours);
+        pooled_made = true;
+    }
+    if (colours) *colours = &pooled_colours;
+    return pooled_table;
 }
 
 // The picture's pixel that shown pixel i of n stands for: the one under
@@ -46,8 +128,9 @@ static int source_at(int i, int n, int size)
     return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
 }
 
-// Makes ready to pick on the picture on show. Returns 1, or 0 with the
-// reason in text().
+// Makes ready to pick on the picture on show. Returns 1, or 2 where its
+// picks are to be counted anew first (picks_clear(), then each pick's rows),
+// or 0 with the reason in text().
 EXPORT("pick_start") int web_pick_start()
 {
     ShownPicture p;
@@ -55,6 +138,7 @@ EXPORT("pick_start") int web_pick_start()
     if (kinds && p.width == picture.width && p.height == picture.height && p.shown_w == picture.shown_w &&
         p.shown_h == picture.shown_h)
         return 1;
+    const bool recount = table->object_pixels || table->background_pixels || table->both;
     size_t n = size_t(p.width) * size_t(p.height);
     delete[] kinds;
     kinds = new (std::nothrow) uint8_t[n]();
@@ -66,13 +150,14 @@ EXPORT("pick_start") int web_pick_start()
     for (int x = 0; x < p.shown_w; x++) columns[x] = source_at(x, p.shown_w, p.width);
     for (int y = 0; y < p.shown_h; y++) rows[y] = source_at(y, p.shown_h, p.height);
     shown_rgb.assign(size_t(p.shown_w) * p.shown_h, 0);
-    return 1;
+    return recount ? 2 : 1;
 }
 
 // Forgets every pick's pixels, to count the picks that remain again.
 EXPORT("picks_clear") void web_picks_clear()
 {
-    clear_picks(&table);
+    clear_picks(table);
+    pooled_made = false;
     if (kinds) std::fill(kinds, kinds + kinds_size, uint8_t(0));
 }
 
@@ -80,7 +165,7 @@ EXPORT("picks_clear") void web_picks_clear()
 // only once there is object. Returns 1, or 0 with the reason in text().
 EXPORT("pick_allowed") int web_pick_allowed(int kind)
 {
-    if (kind == kPickBackground && table.object_pixels == 0)
+    if (kind == kPickBackground && pooled_totals().object_pixels == 0)
         return put_text("Pick the object first: the background is told apart from it."), 0;
     return 1;
 }
@@ -117,7 +202,8 @@ EXPORT("pick_rows") int web_pick_rows(int y, int n, int x0, int x1, int kind)
             uint8_t was = k[x], now = uint8_t(was | kind);
             if (now == was) continue;
             k[x] = now;
-            repick(&table, rgb_of(p), was, now);
+            repick(table, rgb_of(p), was, now);
+            pooled_made = false;
         }
     }
     int sx0, sx1, sy0, sy1;
@@ -129,17 +215,18 @@ EXPORT("pick_rows") int web_pick_rows(int y, int n, int x0, int x1, int kind)
     return seen;
 }
 
-// The picked colours' count, and whether any picked pixel is background's.
+// Every picture's picked colours' count, and whether any picked pixel is
+// background's.
 EXPORT("picks_colours") int web_picks_colours()
 {
-    size_t n = 0;
-    for (size_t i = 0; i < table.keys.size(); i++) n += table.object[i] || table.background[i];
-    return int(n);
+    const std::vector<PickedColour>* c;
+    pooled_totals(&c);
+    return int(c->size());
 }
 
 EXPORT("picks_background") int web_picks_background()
 {
-    return table.background_pixels > 0 ? 1 : 0;
+    return pooled_totals().background_pixels > 0 ? 1 : 0;
 }
 
 // Fits a range to the picks: the smallest one holding every colour of the
@@ -151,7 +238,10 @@ EXPORT("picks_background") int web_picks_background()
 // is none. The range is not set: the page sets it as written.
 EXPORT("picks_fit") int web_picks_fit()
 {
-    switch (pick_refusal(table)) {
+    const std::vector<PickedColour>* colours;
+    const PickTable& all = pooled_totals(&colours);
+    const std::vector<PickedColour>& picked = *colours;
+    switch (pick_refusal(all)) {
     case kNoObject: return put_text("Pick the object first: the background is told apart from it."), 0;
     case kAllBoth:
         return put_text("Those pixels are all the object's picked ones, and a pixel picked as both counts as "
@@ -159,8 +249,7 @@ EXPORT("picks_fit") int web_picks_fit()
                0;
     case kPicksFit: break;
     }
-    std::vector<PickedColour> picked = picked_colours(table);
-    const bool separating = table.background_pixels > 0;
+    const bool separating = all.background_pixels > 0;
     if (picked.size() > size_t(kBandPixels / (separating ? 3 : 1)))
         return put_text("Too many colours picked (" + std::to_string(picked.size()) + "): pick a smaller rectangle."),
                0;
@@ -177,12 +266,23 @@ EXPORT("picks_fit") int web_picks_fit()
     return s.separates ? 1 : 2;
 }
 
-// "precision P% recall R%" of the picked pixels against the range set, into
-// text(); returns its length (0: no range, or no background picked).
+// "precision P% recall R%" of every picture's picked pixels against the
+// range set, into text(); returns its length (0: no range, or no background
+// picked).
 EXPORT("picks_figures") int web_picks_figures()
 {
-    if (!table.background_pixels || !page_range.set) return put_text(""), 0;
-    return put_text(figures_text(pick_figures(table, page_range.range)));
+    const std::vector<PickedColour>* c;
+    if (!pooled_totals(&c).background_pixels || !page_range.set) return put_text(""), 0;
+    return put_text(figures_text(count_picks(page_range.range, c->data(), c->size())));
+}
+
+// The same of the picks on picture k alone (0: it has none, or no range).
+EXPORT("picks_figures_of") int web_picks_figures_of(int k)
+{
+    auto t = tables.find(k);
+    if (t == tables.end() || !(t->second.object_pixels || t->second.background_pixels) || !page_range.set)
+        return put_text(""), 0;
+    return put_text(figures_text(pick_figures(t->second, page_range.range)));
 }
 
 // The picked pixels the range gets wrong, over the shown pixels x0..x1,

@@ -4,11 +4,15 @@
 // kind counts once, one picked as both counts as neither, what is refused)
 // are the program's: the page hands it a pick's rows band by band, as it
 // reads them from the picture, and shows what it answers. The picture then
-// marks the picked pixels the range gets wrong.
+// marks the picked pixels the range gets wrong. Picks belong to the picture
+// of the set they were made on (a camera's frame outside the set has its own
+// until the next picture), and the range is fitted to every picture's.
+// Undo takes back the last pick on the picture shown; Clear, every pick.
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn } from './program.js';
 import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
 import { rangeSet, useRange } from './range.js';
-import { on } from './events.js';
+import { items } from './set.js';
+import { on, emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
 const shown = byId('picture');
@@ -27,9 +31,14 @@ const toleranceError = byId('tolerance-error');
 
 const OBJECT = 1, BACKGROUND = 2;
 
-// Each pick: { kind, x0, y0, x1, y1 } in the picture's pixels, and box,
-// the shown pixels that stand for them ({ x0, y0, x1, y1 }).
-const picks = [];
+// The picks on the picture shown, each { kind, x0, y0, x1, y1 } in the
+// picture's pixels (its item's, or the loose ones of a picture outside the
+// set), and box, the shown pixels that stand for them ({ x0, y0, x1, y1 }).
+const loose = [];
+let picks = loose;
+
+// Every picture's picks.
+const allPicks = () => loose.concat(...items.map((item) => item.picks));
 let start = null; // the shown pixel a press began on, and the kind it picks
 
 // Where a pick's time goes, in ms: the pixels read, the pixels counted.
@@ -63,10 +72,19 @@ function add(pick) {
   return seen;
 }
 
-// Counts the picks there are anew.
+// Counts the picks on the picture shown anew.
 function recount() {
   program.picks_clear();
   for (const p of picks) add(p);
+}
+
+// A picture of the set shown again: its picks counted on its pixels.
+function selectPicks() {
+  const item = picture?.item;
+  loose.length = 0;
+  picks = item ? item.picks : loose;
+  program.picks_select(item ? item.key : 0);
+  if (picks.length && program.pick_start()) recount();
 }
 
 // The shown pixel under a pointer event, kept within the picture.
@@ -148,7 +166,9 @@ function pick(rect, kind) {
     [x0, x1] = sourceSpan(rect.x0, rect.x1, sw, width);
     [y0, y1] = sourceSpan(rect.y0, rect.y1, sh, height);
   }
-  if (!program.pick_start()) return refuse(programText());
+  const ready = program.pick_start();
+  if (!ready) return refuse(programText());
+  if (ready === 2) recount();
   const p = { kind, x0, y0, x1, y1 };
   if (!add(p)) return refuse('Those pixels are fully transparent: they have no colour.');
   picks.push(p);
@@ -160,6 +180,7 @@ function pick(rect, kind) {
     return refuse(why);
   }
   pickError.textContent = '';
+  emit('picks');
   return true;
 }
 
@@ -170,7 +191,8 @@ const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
 // that best tells the two apart. Returns the reason where there is none,
 // the page then as it was.
 function fitPicks() {
-  if (!picks.length) {
+  const every = allPicks();
+  if (!every.length) {
     pickInfo.textContent = '';
     followRange();
     return '';
@@ -181,15 +203,24 @@ function fitPicks() {
   const [range, note = ''] = programText().split('\n');
   fitMs = performance.now() - t0;
   const n = program.picks_colours();
-  const objectPicks = picks.filter((p) => p.kind === OBJECT).length;
-  const counted = program.picks_background() ? ` (${objectPicks} object, ${picks.length - objectPicks} background)` : '';
-  pickInfo.textContent = `${plural(picks.length, 'pick')}${counted}, ${plural(n, 'colour')}: range ${range}` +
+  const objectPicks = every.filter((p) => p.kind === OBJECT).length;
+  const counted = program.picks_background() ? ` (${objectPicks} object, ${every.length - objectPicks} background)` : '';
+  const pictures = items.filter((item) => item.picks.length).length;
+  const over = pictures > 1 ? ` on ${pictures} pictures` : '';
+  pickInfo.textContent = `${plural(every.length, 'pick')}${counted}${over}, ${plural(n, 'colour')}: range ${range}` +
     (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '') +
     (note ? `. ${note[0].toUpperCase()}${note.slice(1)}.` : '');
   const t1 = performance.now();
   useRange(range);
   rangeMs = performance.now() - t1 - marksMs;
   return '';
+}
+
+// The picks restored, with the line that said what they gave (text), the
+// range restored kept.
+export function describePicks(info) {
+  pickInfo.textContent = allPicks().length ? info : '';
+  followRange();
 }
 
 // The picks over the picture (rectangles: the object's solid, the
@@ -236,19 +267,21 @@ function drawMarks() {
 // pixels it gets wrong.
 function followRange() {
   const t0 = performance.now();
-  pickUndo.disabled = pickClear.disabled = !picks.length;
-  pickFigures.textContent = picks.length && program ? programText(program.picks_figures()) : '';
+  pickUndo.disabled = !picks.length;
+  pickClear.disabled = !allPicks().length;
+  pickFigures.textContent = program ? programText(program.picks_figures()) : '';
   drawMarks();
   marksMs = performance.now() - t0;
 }
 
 // Undo and Clear fit the range to the picks left; where they leave none,
 // the range stays.
-function refit() {
-  recount();
+function refit(count = true) {
+  if (count) recount();
   const why = fitPicks();
   if (why) followRange();
   pickError.textContent = why;
+  emit('picks');
 }
 
 pickUndo.addEventListener('click', () => {
@@ -257,9 +290,14 @@ pickUndo.addEventListener('click', () => {
 });
 
 pickClear.addEventListener('click', () => {
-  picks.length = 0;
-  refit();
+  for (const item of items) item.picks.length = 0;
+  loose.length = 0;
+  program.picks_forget();
+  refit(false);
 });
+
+// The picks of every picture, as the store keeps them.
+export const picksToStore = (item) => item.picks.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 }));
 
 function setTolerance() {
   if (!program) return;
@@ -269,7 +307,21 @@ function setTolerance() {
     return;
   }
   toleranceError.textContent = '';
-  if (picks.length) pickError.textContent = fitPicks();
+  if (allPicks().length) pickError.textContent = fitPicks();
+  emit('picks');
+}
+
+// The tolerance as text, and set from text (as restored); returns whether
+// it was taken.
+export const toleranceText = () => toleranceField.value.trim();
+
+export function restoreTolerance(text) {
+  toleranceField.value = text;
+  if (!fitsProgram(text) || !program.tolerance(toProgram(text))) {
+    toleranceField.value = programText(program.default_tolerance());
+    return false;
+  }
+  return true;
 }
 
 byId('pick-form').addEventListener('submit', (e) => {
@@ -279,10 +331,19 @@ byId('pick-form').addEventListener('submit', (e) => {
 toleranceField.addEventListener('change', setTolerance);
 
 on('picture', () => {
-  picks.length = 0;
-  program.picks_forget();
+  const hadLoose = loose.length > 0;
+  selectPicks();
   pickError.textContent = '';
-  fitPicks();
+  if (hadLoose) refit(false);
+  else followRange();
+});
+
+// A picture and its picks gone: the range fits the picks left.
+on('picks-dropped', () => {
+  if (!picture?.item) {
+    loose.length = 0;
+  }
+  refit(false);
 });
 
 on('range', followRange);

@@ -53,6 +53,7 @@ static std::vector<uint8_t> shown_dim;  // the shown copy as the range dims it
 // the opaque pixels of that picture's shown copy by colour, made at its
 // first step: those of the tally's colour k are at[start[k] .. start[k + 1]).
 static const Picture* dimmed_of = nullptr;
+static const ColourSet* dimmed_with = nullptr;
 static uint64_t dimmed_serial = 0;
 static std::vector<uint32_t> by_colour_start, by_colour_at, redim;
 
@@ -107,7 +108,7 @@ bool shown_picture(ShownPicture* s)
 {
     if (!showing) return false;
     const Picture& p = shown_one();
-    *s = {p.live ? nullptr : p.tally, p.w, p.h, p.shown_w, p.shown_h};
+    *s = {p.live ? nullptr : p.tally, &p.name, p.w, p.h, p.shown_w, p.shown_h};
     return true;
 }
 
@@ -115,19 +116,24 @@ bool shown_picture(ShownPicture* s)
 // in text(). The page asks before it lets the browser decode the picture.
 EXPORT("picture_fits") int web_picture_fits(int width, int height)
 {
+    return width_height_fit(width, height) ? 1 : 0;
+}
+
+bool width_height_fit(int width, int height)
+{
     if (width < 1 || height < 1) {
         put_text("the picture has no pixels");
-        return 0;
+        return false;
     }
     if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) {
         put_text(too_many_pixels(width, height));
-        return 0;
+        return false;
     }
     if (width > kBandPixels) {
         put_text(std::to_string(width) + " pixels wide is more than the limit of " + std::to_string(kBandPixels));
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 // Starts filling a picture named by the first n bytes of text(), width x
@@ -180,7 +186,9 @@ EXPORT("picture_rows") void web_picture_rows(int n)
 void range_to_picture()
 {
     cloud_inside = nullptr;
-    if (!showing || !page_range.set) return describe_range(nullptr, 0.0);
+    if (!showing) return describe_range(nullptr, 0.0);
+    if (set_cloud(page_range.set ? &page_range.range : nullptr)) return;
+    if (!page_range.set) return describe_range(nullptr, 0.0);
     const Picture& p = shown_one();
     const HsvRange& r = page_range.range;
     uint64_t in = p.live ? live_pixels_in(r, inside) : p.tally->pixels_in(r, inside);
@@ -207,14 +215,24 @@ EXPORT("picture_end") void web_picture_end(int opened)
     dimmed_of = nullptr;
     std::vector<uint32_t>().swap(by_colour_start);
     std::vector<uint32_t>().swap(by_colour_at);
-    Picture& p = shown_one();
-    cloud_colours = p.colours;
-    describe_cloud(p.name, p.w, p.h, nullptr);
-    range_to_picture();
-    if (!p.live) {  // a camera's next frame fills the other copy again, in the same room
+    show_cloud();
+    if (!shown_one().live) {  // a camera's next frame fills the other copy again, in the same room
         std::vector<uint8_t>().swap(pictures[1 - last].shown);
     }
     if (opened) keyboard('e', 0, 0);
+    changed();
+}
+
+void show_cloud()
+{
+    if (!showing) return;
+    const Picture& p = shown_one();
+    if (cloud_colours != p.colours) cloud_colours = nullptr;
+    if (!set_cloud(page_range.set ? &page_range.range : nullptr)) {
+        cloud_colours = p.colours;
+        describe_cloud(p.name, p.w, p.h, nullptr);
+        range_to_picture();
+    }
     changed();
 }
 
@@ -231,7 +249,10 @@ EXPORT("shown_pixels") uint8_t* web_shown_pixels()
         dimmed_of = nullptr;
         return const_cast<uint8_t*>(from.data());  // the page only reads it
     }
-    if (step && dimmed_of == &p && serial == dimmed_serial + 1 && shown_dim.size() == from.size()) {
+    // A step of the shown picture's own range, the one thing since the last
+    // dimming (not the set's colours in the range, say).
+    if (step && dimmed_of == &p && serial == dimmed_serial + 1 && cloud_inside == inside && dimmed_with == inside &&
+        shown_dim.size() == from.size()) {
         if (by_colour_start.empty()) index_shown(p);
         redim.clear();
         for (uint32_t k : *changed)
@@ -243,6 +264,7 @@ EXPORT("shown_pixels") uint8_t* web_shown_pixels()
         dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
     }
     dimmed_of = p.live ? nullptr : &p;
+    dimmed_with = cloud_inside;
     dimmed_serial = serial;
     return shown_dim.data();
 }
@@ -276,10 +298,4 @@ EXPORT("mask_rows") void web_mask_rows(int n)
         uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
     }
-}
-
-// Whether the picture's colour 0xRRGGBB is in the range set (0: no range).
-EXPORT("colour_in_range") int web_colour_in_range(int rgb)
-{
-    return cloud_inside && cloud_inside->test(uint32_t(rgb) & 0xffffff) ? 1 : 0;
 }

@@ -172,12 +172,16 @@ function showPictureInfo() {
 }
 
 // Shows a picture from a pixel source, read through once; throws with the
-// reason, the last picture kept.
-export function showPicture(source, name, opened) {
+// reason, the last picture kept. A picture of the set (item) joins it the
+// first time it is shown: item.key is then the program's key for it.
+export function showPicture(source, name, opened, item = null) {
   const [sw, sh] = feed(source, name, opened);
   const again = picture?.source === source; // the next frame of a camera
   if (picture && !again) picture.source.release();
-  picture = { name, source, sw, sh };
+  picture = { name, source, sw, sh, item };
+  if (!item) program.set_shown(0);
+  else if (item.key) program.set_shown(item.key);
+  else item.key = program.set_keep();
   if (shown.width !== sw || shown.height !== sh) {
     shown.width = sw;
     shown.height = sh;
@@ -186,44 +190,55 @@ export function showPicture(source, name, opened) {
   if (!again) emit('picture');
 }
 
-// Opens a picture the user gave. A file that is no picture, or one too
-// large, is named in one line and the view stays as it was.
-async function openPicture(file, name) {
+// A PNG or JPEG file decoded by the browser, as a pixel source; throws with
+// the reason in a line ('' where a later opening took its place).
+export async function decodePicture(file, ticket = openings) {
+  const p = program;
+  const head = new Uint8Array(await file.slice(0, 1 << 18).arrayBuffer());
+  const about = header(head);
+  if (!head.length) throw new Error('empty file');
+  if (!about) throw new Error('not a PNG or JPEG file');
+  if (about.w && !p.picture_fits(about.w, about.h)) throw new Error(programText());
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+  } catch {
+    throw new Error('the browser could not decode it (corrupt or truncated)');
+  }
+  try {
+    if (ticket !== openings) throw new Error('');
+    if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
+    return pixelSource(bitmap, about.alpha);
+  } finally {
+    bitmap.close();
+  }
+}
+
+// Opens a picture file: shows it (item: as that picture of the set). A file
+// that is no picture, or one too large, is named in one line and the view
+// stays as it was. Resolves to whether it is shown.
+export async function openPicture(file, name, item = null, opened = true) {
   const ticket = ++openings;
   const t0 = performance.now();
   emit('opening');
   const shownName = oneLine(name);
   pictureMessage.textContent = `Reading ${shownName}…`;
   const fail = (why) => {
-    if (ticket !== openings) return;
+    if (ticket !== openings || !why) return false;
     pictureMessage.textContent = `${shownName}: ${why}`;
     pictureForm.reset(); // the same file, mended, can be chosen again
     hsv.pictureOpens++;
+    return false;
   };
-  const p = program;
-  const head = new Uint8Array(await file.slice(0, 1 << 18).arrayBuffer());
-  const about = header(head);
-  if (!head.length) return fail('empty file');
-  if (!about) return fail('not a PNG or JPEG file');
-  if (about.w && !p.picture_fits(about.w, about.h)) return fail(programText());
-  let bitmap;
-  try {
-    bitmap = await createImageBitmap(file, { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-  } catch {
-    return fail('the browser could not decode it (corrupt or truncated)');
-  }
-  if (ticket !== openings) return bitmap.close();
-  const t1 = performance.now();
   let source = null;
+  let t1 = 0;
   try {
-    if (!p.picture_fits(bitmap.width, bitmap.height)) throw new Error(programText());
-    source = pixelSource(bitmap, about.alpha);
-    showPicture(source, name, true);
+    source = await decodePicture(file, ticket);
+    t1 = performance.now();
+    showPicture(source, name, opened, item);
   } catch (err) {
     if (source && picture?.source !== source) source.release();
     return fail(err.message);
-  } finally {
-    bitmap.close();
   }
   hsv.pictureReader = source.kind;
   pictureMessage.textContent = '';
@@ -231,15 +246,11 @@ async function openPicture(file, name) {
   await drawn();
   hsv.pictureMs = { decode: t1 - t0, read: t2 - t1, total: performance.now() - t0 };
   hsv.pictureOpens++;
+  return true;
 }
 
-byId('picture-file').addEventListener('change', (e) => {
-  const file = e.target.files[0];
-  if (file && program) openPicture(file, file.name);
-});
-
-pictureClose.addEventListener('click', () => {
-  if (!program) return;
+// No picture shown: the solid alone (the set stays).
+export function closePicture() {
   openings++;
   program.picture_close();
   picture?.source.release();
@@ -248,27 +259,16 @@ pictureClose.addEventListener('click', () => {
   pictureMessage.textContent = '';
   showPictureInfo();
   emit('picture');
+}
+
+pictureClose.addEventListener('click', () => {
+  if (program) closePicture();
 });
 
-// A file dropped anywhere on the page, or an image pasted (what is pasted
-// into a text field stays the field's when it can be text).
-document.addEventListener('dragover', (e) => {
-  if (e.dataTransfer.types.includes('Files')) e.preventDefault();
-});
-document.addEventListener('drop', (e) => {
-  const file = e.dataTransfer.files[0];
-  if (!file) return;
-  e.preventDefault();
-  if (program) openPicture(file, file.name);
-});
-document.addEventListener('paste', (e) => {
-  const item = [...e.clipboardData.items].find((i) => i.kind === 'file' && i.type.startsWith('image/'));
-  const field = e.target instanceof HTMLInputElement && e.target.type === 'text';
-  if (!item || (field && e.clipboardData.types.includes('text/plain'))) return;
-  e.preventDefault();
-  const file = item.getAsFile();
-  if (file && program) openPicture(file, file.name || 'pasted image');
-});
+// The picture's overlay lines again (the cloud changed).
+export function showPictureLines() {
+  showPictureInfo();
+}
 
 // Calls f(rgba, y, rows) for the picture's rows y0..y1, band by band; rgba
 // (the program's buffer) holds the band's pixels until f returns.

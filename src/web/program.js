@@ -46,7 +46,20 @@ export function onFrame(f) {
   onFrames.push(f);
 }
 
+// Frames are held until the page has applied its address (and what the
+// store keeps), so that the first frame drawn shows them.
+let held = true, wokenWhileHeld = false;
+
+export function startFrames() {
+  held = false;
+  if (wokenWhileHeld) wake();
+}
+
 function wake() {
+  if (held) {
+    wokenWhileHeld = true;
+    return;
+  }
   if (hsv.pending) return;
   hsv.pending = true;
   requestAnimationFrame(cycle);

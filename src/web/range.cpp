@@ -113,14 +113,6 @@ EXPORT("fit") int web_fit(int n)
     return put_text(range_text(fit_range(rgb, size_t(n), page_range.tolerance, page_range.units)));
 }
 
-// "precision P% recall R%" of picked pixels, as separate() writes it, into
-// text(); returns its length.
-EXPORT("figures") int web_figures(int object_in, int object_out, int background_in, int background_out)
-{
-    auto count = [](int n) { return uint64_t(n < 0 ? 0 : n); };
-    return put_text(figures_text({count(object_in), count(object_out), count(background_in), count(background_out)}));
-}
-
 static Bounds8 boxes[2];
 static int nboxes = 0;
 

@@ -76,6 +76,7 @@ export function setUnits(name) {
   if (name === units) return '';
   const before = rangeSet;
   const how = program.units(k);
+  const converted = before ? programText() : ''; // before anything else writes the program's text
   units = name;
   unitsSelect.value = name;
   FULL = FULLS[name];
@@ -86,7 +87,6 @@ export function setUnits(name) {
     : `H1-H2,S1-S2,V1-V2, e.g. ${name === 'opencv' ? '170-8' : '240-12'},100-255,80-255`;
   rangeError.textContent = '';
   emit('units');
-  const converted = before ? programText() : '';
   unitsNote.textContent = how === 2
     ? `In ${name} units the nearest range that holds ${before}, ${converted}, also holds colours it left out.` : '';
   rangeSet = '';

@@ -37,14 +37,20 @@ uint8_t* band_buffer();
 // are there unless it is a camera's frame.
 struct ShownPicture {
     const ColourTally* tally;  // null for a camera's frame
+    const std::string* name;
     int width, height;         // its pixels
     int shown_w, shown_h;      // the copy shown under the solid
 };
 bool shown_picture(ShownPicture* p);
 
+// Whether a picture of width x height pixels can be read; if not, the
+// reason in text().
+bool width_height_fit(int width, int height);
 // The range set, or the overlay lines and the colours it holds, changed:
 // the picture on show follows it.
 void range_to_picture();
+// The cloud is made anew: the picture on show's colours, or the set's.
+void show_cloud();
 
 // --- camera.cpp: a camera's frames ---
 
@@ -68,3 +74,10 @@ extern PageRange page_range;
 // Sets the range the page fitted (already in the units) and writes it to
 // the text buffer, as "range" would.
 void set_range(const HsvRange& r);
+
+// --- sets.cpp: the set of pictures ---
+
+// Where every picture's colours are the cloud, makes it theirs (anew where
+// the set changed) with its overlay lines, the range r's (null: none), and
+// returns true; otherwise false, the cloud as it was.
+bool set_cloud(const HsvRange* r);

@@ -134,10 +134,20 @@ def settle(driver):
     wait_for(driver, "return !hsv.pending", "the frame")
 
 
-def load(driver, url):
+def clear_store(driver, url):
+    """Empties what the page keeps in the browser for the next visit (its set
+    of pictures, their picks and the view), as a first visit finds it."""
+    origin = re.match(r"https?://[^/]+", url).group(0)
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "indexeddb"})
+
+
+def load(driver, url, keep=False):
     """Opens a fresh page (going to an address that differs only after '#'
-    would just change the hash of the page already open)."""
+    would just change the hash of the page already open), with nothing
+    kept from earlier pages unless 'keep'."""
     driver.get("about:blank")
+    if not keep:
+        clear_store(driver, url)
     driver.get(url)
     wait_for(driver, "return window.hsv && hsv.program && hsv.frames >= 1", "the first frame")
     settle(driver)
@@ -1029,6 +1039,8 @@ class PickedPicture:
     def pick(self, x0, y0, x1=None, y1=None, key=None):
         """Clicks picture pixel (x0, y0), or drags from it to (x1, y1),
         holding a key, and waits for the page's answer; returns the pixels."""
+        # A button clicked since may have scrolled the page: the picture back in view.
+        self.d.execute_script("arguments[0].scrollIntoView({block: 'center'})", self.shown)
         before = self.d.execute_script("return [document.getElementById('pick-info').textContent,"
                                        " document.getElementById('pick-error').textContent]")
         chain = ActionChains(self.d)
@@ -1307,12 +1319,346 @@ def test_units(s):
     check(run.stdout == "170 60 50 179 255 255\n0 60 50 8 255 255\n", f"hsv-range --opencv: {run.stdout!r}")
 
 
+# --- the set of pictures ---
+
+def make_sides(path, w, h, object_hues, background_hues, seed):
+    """A two-sided picture of w x h: the object's hues left, the
+    background's right (overlapping), saturation and value varying by row."""
+    import colorsys
+    rng = random.Random(seed)
+    rgb = bytearray()
+    for y in range(h):
+        s, v = 0.5 + 0.45 * (y % 7) / 6, 0.55 + 0.4 * (y % 5) / 4
+        for x in range(w):
+            lo, hi = object_hues if x < w // 2 else background_hues
+            hue = lo + (hi - lo) * rng.random()
+            rgb += bytes(round(255 * c) for c in colorsys.hsv_to_rgb((hue % 360) / 360, s, v))
+    write_png(path, w, h, bytes(rgb))
+    return path
+
+
+def hsv_range(s, *args):
+    """hsv-range's output lines."""
+    tool = os.path.join(os.path.dirname(s.snapshot), "hsv-range")
+    check(os.path.exists(tool), f"{tool} is not built")
+    run = subprocess.run([tool, *args], capture_output=True, text=True, timeout=60)
+    check(run.returncode == 0, f"hsv-range {' '.join(args[:3])} ...: {run.stderr.strip()}")
+    return run.stdout.splitlines()
+
+
+def listed(d):
+    """Each item of the set: [name, share, figures, shown]."""
+    return d.execute_script("""return [...document.querySelectorAll('#pictures li')].map((li) =>
+        [li.querySelector('.name').textContent, li.querySelector('.share').textContent,
+         li.querySelector('.figures').textContent, li.classList.contains('shown')])""")
+
+
+def list_settled(d):
+    """Waits until the list shows the range set (its shares follow each
+    frame, a picture at a time)."""
+    wait_for(d, "return !hsv.pending && !hsv.set.listing", "the list", 10)
+    time.sleep(0.05)
+    wait_for(d, "return !hsv.pending && !hsv.set.listing", "the list", 10)
+
+
+def add_files(d, paths):
+    """Gives several files to the chooser at once; waits until each joined the set."""
+    adds = d.execute_script("return hsv.set.adds")
+    d.find_element(By.ID, "picture-file").send_keys("\n".join(os.path.abspath(p) for p in paths))
+    wait_for(d, f"return hsv.set.adds >= {adds + len(paths)}", "the pictures to join the set", 30)
+    settle(d)
+
+
+def show_item(d, i, seconds=10):
+    shows = d.execute_script("return hsv.set.shows")
+    d.find_element(By.CSS_SELECTOR, f"#pictures li:nth-child({i + 1}) .name").click()
+    wait_for(d, f"return hsv.set.shows > {shows}", f"picture {i + 1} to show", seconds)
+    settle(d)
+
+
+class SetPicture(PickedPicture):
+    """The set's picture shown now, pw pixels wide, to pick on."""
+
+    def __init__(self, d, path, pw):
+        self.d, self.path = d, path
+        self.shown = d.find_element(By.ID, "picture")
+        self.w, self.h = d.execute_script("return [arguments[0].width, arguments[0].height]", self.shown)
+        self.k = self.w // pw
+
+
+def type_range(d, rng):
+    field_ = d.find_element(By.ID, "range")
+    field_.clear()
+    field_.send_keys(rng, Keys.ENTER)
+    list_settled(d)
+
+
+def set_pictures(s):
+    """Three pictures made here: two two-sided ones to pick on, of other
+    sizes and hues, and a third whose name is markup."""
+    a = make_sides(os.path.join(s.out, "set-a.png"), 60, 40, (0, 40), (25, 55), 1)
+    b = make_sides(os.path.join(s.out, "set-b.png"), 48, 36, (350, 390), (15, 45), 2)
+    c = make_sides(os.path.join(s.out, "<img src=x onerror=window.pwned=1>.png"), 50, 50, (180, 240), (90, 150), 3)
+    return [(a, 60), (b, 48), (c, 50)]
+
+
+def pick_two_pictures(d, pictures):
+    """Object and background picks on the first two pictures of the set;
+    returns hsv-range's --fit groups for them."""
+    groups = []
+    for i, (path, pw) in enumerate(pictures[:2]):
+        show_item(d, i)
+        p = SetPicture(d, path, pw)
+        h = 40 if i == 0 else 36
+        objects = p.pick(1, 2, pw // 2 - 3, h // 2)
+        objects += p.pick(pw // 4, h - 3)
+        backgrounds = p.pick(pw // 2 + 2, 3, pw - 4, h // 2, Keys.SHIFT)
+        check(not p.answer()[2], f"a pick on {os.path.basename(path)} was refused: {p.answer()[2]}")
+        groups += ["--fit", path, *[f"{x},{y}" for x, y in objects], "--not", *[f"{x},{y}" for x, y in backgrounds]]
+    return groups
+
+
+def test_set_of_pictures(s):
+    """Three files given at once each join the set as an item named as text;
+    picks on two of them give hsv-range's range and figures for the same
+    pictures' picks together, each item's share is hsv-range RANGE PICTURE's,
+    each picked one's figures its own picks' under the range, and a picture
+    removed takes its picks with it."""
+    d = s.driver
+    load(d, s.url)
+    pictures = set_pictures(s)
+    add_files(d, [p for p, _ in pictures])
+    names = [n for n, *_ in listed(d)]
+    check(names == [os.path.basename(p) for p, _ in pictures], f"the set lists {names}")
+    check(d.execute_script("return window.pwned === undefined && !document.querySelector('#pictures img')"),
+          "a file name reached the page as markup")
+    check([shown for *_, shown in listed(d)] == [False, False, True], "the last picture given is not the one shown")
+    groups = pick_two_pictures(d, pictures)
+    list_settled(d)
+    want = hsv_range(s, *groups)
+    rng, figures = field(d, "range"), text(d, "pick-figures")
+    check([rng, figures] == want[:2], f"the page gives {[rng, figures]}, hsv-range {want[:2]}")
+    check(text(d, "pick-info").startswith("6 picks (4 object, 2 background) on 2 pictures"), text(d, "pick-info"))
+    shares = []
+    for (path, _), (name, share, item_figures, _) in zip(pictures, listed(d)):
+        shares.append(hsv_range(s, rng, path)[0])
+        check(share == shares[-1], f"{name}: the list says {share!r}, hsv-range {shares[-1]!r}")
+    # Each picked picture's figures: its own picks under the range, from hsv-snapshot's mask.
+    for i, (path, pw) in enumerate(pictures[:2]):
+        group = groups[groups.index(path) + 1:]
+        group = group[:group.index("--fit")] if "--fit" in group else group
+        objects = [tuple(map(int, a.split(","))) for a in group[:group.index("--not")]]
+        backgrounds = [tuple(map(int, a.split(","))) for a in group[group.index("--not") + 1:]]
+        _, _, mask = mask_of(s.snapshot, path, rng, s.out)
+        held = lambda xy: mask[xy[1] * pw + xy[0]] == 255  # noqa: E731
+        o, b = sum(map(held, objects)), sum(map(held, backgrounds))
+        want_figures = f"precision {100.0 * o / (o + b):.1f}% recall {100.0 * o / len(objects):.1f}%"
+        check(listed(d)[i][2] == want_figures, f"{listed(d)[i][0]}: {listed(d)[i][2]!r}, the mask gives {want_figures!r}")
+    check(listed(d)[2][2] == "", f"the picture without picks has figures: {listed(d)[2][2]!r}")
+    numbers = [tuple(map(int, re.match(r"(\d+) of (\d+)", line).groups())) for line in shares]
+    inside, pixels = map(sum, zip(*numbers))
+    check(text(d, "share-all").startswith(f"All 3 pictures: {inside} of {pixels} pixels inside"), text(d, "share-all"))
+    # A typed range: every share follows it.
+    type_range(d, "20-200,0-100,0-100")
+    shares = []
+    for (path, _), (name, share, *_) in zip(pictures, listed(d)):
+        shares.append(hsv_range(s, "20-200,0-100,0-100", path)[0])
+        check(share == shares[-1], f"{name} under a typed range: {share!r}")
+    numbers = [tuple(map(int, re.match(r"(\d+) of (\d+)", line).groups())) for line in shares]
+    inside, pixels = map(sum, zip(*numbers))
+    # Every picture's colours in the solid at once, and back to the one shown.
+    colours = set()
+    for path, _ in pictures:
+        w, _, _, _, rows = pngfile.read(path)
+        colours |= {bytes(r[3 * x:3 * x + 3]) for r in rows for x in range(w)}
+    alone = text(d, "picture-info")
+    d.find_element(By.ID, "cloud-all").click()
+    settle(d)
+    lines = text(d, "picture-info").split("\n")
+    check(lines[:2] == ["3 pictures", f"{pixels} pixels, {len(colours)} colours"] and
+          lines[3] == f"in range: {100.0 * inside / pixels:.1f}% of pixels",
+          f"every picture's cloud: {lines}, {len(colours)} colours and {inside} of {pixels} pixels inside")
+    d.find_element(By.ID, "cloud-all").click()
+    settle(d)
+    check(text(d, "picture-info") == alone, f"the shown picture's cloud again: {text(d, 'picture-info')!r}")
+    # The first picture removed: the range is fitted to the second's picks alone.
+    d.find_element(By.CSS_SELECTOR, "#pictures li:nth-child(1) .remove").click()
+    wait_for(d, "return document.querySelectorAll('#pictures li').length === 2", "the picture to go")
+    list_settled(d)
+    second = groups[groups.index("--fit", 1):]
+    want = hsv_range(s, *second)
+    check([field(d, "range"), text(d, "pick-figures")] == want[:2],
+          f"after removing a picture: {[field(d, 'range'), text(d, 'pick-figures')]}, hsv-range {want[:2]}")
+
+
+# The pictures the page keeps in the browser, by name: their files' bytes.
+STORED_FILES = """
+const done = arguments[arguments.length - 1];
+const open = indexedDB.open('hsv-page');
+open.onerror = () => done({});
+open.onsuccess = () => {
+  const request = open.result.transaction('pictures').objectStore('pictures').getAll();
+  request.onsuccess = async () => {
+    const out = {};
+    for (const p of request.result) {
+      const b = new Uint8Array(await p.blob.arrayBuffer());
+      let s = '';
+      for (let i = 0; i < b.length; i += 0x8000) s += String.fromCharCode.apply(null, b.subarray(i, i + 0x8000));
+      out[p.name] = btoa(s);
+    }
+    open.result.close();
+    done(out);
+  };
+};
+"""
+
+
+def stored_files(d):
+    return {name: base64.b64decode(data) for name, data in d.execute_async_script(STORED_FILES).items()}
+
+
+def page_kept(d):
+    """What a visit should find again: the set as listed, the range, the
+    units, the view, the picks' lines and the tolerance."""
+    return d.execute_script("""return [
+        [...document.querySelectorAll('#pictures li')].map((li) => [li.querySelector('.name').textContent,
+          li.querySelector('.share').textContent, li.querySelector('.figures').textContent, li.classList.contains('shown')]),
+        ...['range', 'units', 'tolerance'].map((id) => document.getElementById(id).value),
+        hsv.program.state(0), hsv.program.state(1), hsv.program.state(7),
+        ...['pick-info', 'pick-figures', 'share-all'].map((id) => document.getElementById(id).textContent)]""")
+
+
+def saved(d):
+    """Waits until the page has written what it keeps."""
+    n = d.execute_script("return hsv.store.saves")
+    wait_for(d, f"return hsv.store.saves > {n}", "the store's write", 10)
+
+
+def test_set_kept(s):
+    """A reload, and a new tab without the address, find the set, its picks,
+    the range, the units and the view again, and a pick then counts with the
+    picks kept; a full store says so in a line and the page goes on; a store
+    from another version of the page is refused whole with a line; Forget,
+    once confirmed, empties it."""
+    d = s.driver
+    load(d, s.url)
+    pictures = set_pictures(s)
+    add_files(d, [p for p, _ in pictures])
+    groups = pick_two_pictures(d, pictures)
+    Select(d.find_element(By.ID, "units")).select_by_value("opencv")
+    d.execute_script("document.activeElement.blur()")
+    ActionChains(d).send_keys(K.ARROW_LEFT * 7 + K.ARROW_UP * 3 + "p").perform()
+    settle(d)
+    saved(d)
+    list_settled(d)
+    before, address = page_kept(d), d.execute_script("return location.hash")
+    check("units=opencv" in address, f"the address {address!r} does not name the units")
+    d.refresh()
+    wait_for(d, "return window.hsv && hsv.store.restored", "the set to come back", 30)
+    list_settled(d)
+    check(page_kept(d) == before, f"after a reload: {page_kept(d)}, before: {before}")
+    load(d, s.url, keep=True)
+    wait_for(d, "return hsv.store.restored", "the set to come back", 30)
+    list_settled(d)
+    check(page_kept(d) == before, f"in a new tab: {page_kept(d)}, before: {before}")
+    check(d.execute_script("return location.hash") == address, "the address kept is not the one written")
+    # The picks came back as picks: one more on the shown (second) picture
+    # counts with them as hsv-range counts them all.
+    p = SetPicture(d, pictures[1][0], 48)
+    more = p.pick(30, 30, key=Keys.SHIFT)
+    want = hsv_range(s, *groups, *[f"{x},{y}" for x, y in more], "--units", "opencv")
+    check([field(d, "range"), text(d, "pick-figures")] == want[:2],
+          f"a pick after the set came back: {[field(d, 'range'), text(d, 'pick-figures')]}, hsv-range {want[:2]}")
+    # A full store: a line, and the picture joins the set all the same.
+    d.execute_script("IDBObjectStore.prototype.put = function () { throw new DOMException('no room', 'QuotaExceededError'); }")
+    extra = make_sides(os.path.join(s.out, "set-d.png"), 20, 20, (0, 10), (10, 20), 4)
+    add_files(d, [extra])
+    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the full store's line", 5)
+    check("storage is full" in text(d, "store-message") and len(listed(d)) == 4,
+          f"a full store: {text(d, 'store-message')!r}, {len(listed(d))} pictures listed")
+    # A store written by another version of the page: refused whole.
+    load(d, s.url, keep=True)  # (a page where the store's writes work)
+    d.execute_async_script("""const done = arguments[0], open = indexedDB.open('hsv-page');
+        open.onsuccess = () => { const tx = open.result.transaction('page', 'readwrite');
+          tx.objectStore('page').put({ layout: 99, order: ['x'], pictures: 'elsewhere' }, 'page');
+          tx.oncomplete = () => { open.result.close(); done(); }; };""")
+    load(d, s.url, keep=True)
+    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the refusal", 10)
+    check("another version" in text(d, "store-message") and listed(d) == [] and field(d, "range") == "",
+          f"another version's store: {text(d, 'store-message')!r}, {listed(d)}, range {field(d, 'range')!r}")
+    # Forget, confirmed: nothing is kept.
+    add_files(d, [pictures[0][0]])
+    d.find_element(By.ID, "forget").click()
+    d.switch_to.alert.accept()
+    wait_for(d, "return hsv.store.forgotten === 1", "the store to be emptied", 10)
+    check(listed(d) == [], f"after Forget the set lists {listed(d)}")
+    load(d, s.url, keep=True)
+    check(listed(d) == [] and stored_files(d) == {}, "Forget left pictures in the store")
+
+
+VIDEO_W, VIDEO_H, VIDEO_FPS = 64, 48, 10
+# The video's seconds, each of one colour: red, green, blue, yellow.
+VIDEO_COLOURS = [(220, 30, 30), (30, 200, 40), (40, 50, 210), (230, 220, 40)]
+# A range that holds each second's colour (as a lossy video gives it back) and no other's.
+VIDEO_RANGES = ["340-20,50-100,50-100", "100-140,50-100,50-100", "220-250,50-100,50-100", "45-70,50-100,50-100"]
+
+
+def make_video(path):
+    """A WebM made with ffmpeg from frames made here: a second of each colour."""
+    frames = bytearray()
+    for colour in VIDEO_COLOURS:
+        for _ in range(VIDEO_FPS):
+            frames += bytes(colour) * (VIDEO_W * VIDEO_H)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
+                    f"{VIDEO_W}x{VIDEO_H}", "-r", str(VIDEO_FPS), "-i", "-", "-c:v", "libvpx", "-b:v", "1M",
+                    "-pix_fmt", "yuv420p", path], input=bytes(frames), check=True, timeout=60)
+    return path
+
+
+def test_video_frames(s):
+    """A video opened as a source of frames: Add frames spread over it adds
+    N frames from the middles of N equal spans, Add frame the one shown;
+    each is an item whose share is hsv-range's on the PNG the page keeps of
+    it."""
+    d = s.driver
+    video = make_video(os.path.join(s.out, "colours.webm"))
+    load(d, s.url)
+    videos = d.execute_script("return hsv.set.videos || 0")
+    d.find_element(By.ID, "picture-file").send_keys(os.path.abspath(video))
+    wait_for(d, f"return (hsv.set.videos || 0) > {videos}", "the video to open", 20)
+    check(text(d, "set-message") == "", f"the video was refused: {text(d, 'set-message')!r}")
+    count = d.find_element(By.ID, "sample-count")
+    count.clear()
+    count.send_keys("4")
+    d.find_element(By.ID, "sample-frames").click()
+    wait_for(d, "return hsv.set.sampled === 1", "the frames", 30)
+    # The one shown now: halfway through the last second.
+    d.execute_async_script("""const done = arguments[0], v = document.getElementById('video');
+        v.addEventListener('seeked', () => done(), { once: true }); v.currentTime = 3.5;""")
+    d.find_element(By.ID, "add-frame").click()
+    wait_for(d, "return hsv.set.adds === 5", "the frame shown", 10)
+    names = [n for n, *_ in listed(d)]
+    check(names == [f"colours.webm at {t:.2f} s" for t in (0.5, 1.5, 2.5, 3.5, 3.5)], f"the frames: {names}")
+    stored = stored_files(d)
+    check(sorted(stored) == sorted(set(names)), f"the store keeps {sorted(stored)}")
+    for rng_i, rng in enumerate(VIDEO_RANGES):
+        type_range(d, rng)
+        for i, (name, share, *_) in enumerate(listed(d)):
+            path = os.path.join(s.out, f"frame-{i}.png")
+            with open(path, "wb") as f:
+                f.write(stored[name])
+            check(share == hsv_range(s, rng, path)[0], f"{name} under {rng}: {share!r}")
+            inside = float(re.search(r"\(([\d.]+)%\)", share).group(1))
+            second = min(i, 3)
+            check(inside > 90 if second == rng_i else inside < 10, f"{name} under {rng}: {share}")
+
+
 TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views, test_no_op_keys,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
          test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
          test_bad_pictures, test_picture_jpeg_drop_paste, test_range_without_picture, test_slider_keys,
          test_slider_pointer, test_pick, test_separate_picks, test_separate_refusals, test_code_panel,
-         test_save_mask, test_units]
+         test_save_mask, test_units, test_set_of_pictures, test_set_kept, test_video_frames]
 
 
 def main(argv):

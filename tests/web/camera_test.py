@@ -311,7 +311,40 @@ def test_camera_in_use(s):
     check(text(d, "camera") == "Start camera" and not camera(d, "live"), "the camera counts as started")
 
 
-TESTS = [test_camera_cloud_is_the_frame_read, test_camera_counts_and_stop, test_camera_refused,
+def test_camera_add_frame(s):
+    """Add frame keeps the camera's frame in the set while the camera goes
+    on: the PNG the page keeps of it is a frame the camera gave (its share
+    under a range is hsv-range's on that PNG, as the item says), and the
+    item shown is that frame."""
+    d = s.driver
+    start_camera(d, s.url)
+    wait_for(d, "return !document.getElementById('add-frame').disabled", "Add frame")
+    d.find_element(By.ID, "add-frame").click()
+    wait_for(d, "return hsv.set.adds === 1", "the frame to join the set", 10)
+    check(camera(d, "live") and frames_move(d, 1.0) > 0, "the camera stopped for Add frame")
+    name = d.execute_script("return document.querySelector('#pictures li .name').textContent")
+    check(name.startswith("camera "), f"the frame is named {name!r}")
+    stored = bt.stored_files(d)
+    check(list(stored) == [name], f"the store keeps {list(stored)}")
+    path = os.path.join(s.out, "added-frame.png")
+    with open(path, "wb") as f:
+        f.write(stored[name])
+    w, h, rgb = bt.read_png(path)
+    check((w, h) == (VW, VH), f"the frame kept is {w} x {h}")
+    bt.type_range(d, RANGE)
+    share = d.execute_script("return document.querySelector('#pictures li .share').textContent")
+    want = bt.hsv_range(s, RANGE, path)[0]
+    check(share == want, f"the frame's share: {share!r}, hsv-range {want!r}")
+    # Shown (undimmed: no range), the item is that frame; the camera stops for it.
+    d.find_element(By.ID, "range-clear").click()
+    bt.show_item(d, 0)
+    sw, _, shown = bt.picture_shown(d)
+    k = sw // VW  # shown k times its size
+    got = b"".join(shown[4 * ((y * k) * sw + x * k):][:3] for y in range(VH) for x in range(VW))
+    check(got == rgb, "the item shown is not the frame kept")
+
+
+TESTS = [test_camera_cloud_is_the_frame_read, test_camera_add_frame, test_camera_counts_and_stop, test_camera_refused,
          test_camera_plain_http, test_camera_choice, test_camera_in_use]
 
 

@@ -53,6 +53,7 @@ COUNTED = ["img", "script", "svg", "iframe", "b#injected", "object", "embed"]
 
 def load(driver, url):
     driver.get("about:blank")
+    bt.clear_store(driver, url)
     driver.get(url)
     wait_for(driver, "return window.hsv && hsv.program && hsv.frames >= 1 && !hsv.pending", "the first frame")
 
