@@ -16,6 +16,7 @@ static int px, py;       // the pixel probed
 static float cell;       // its depth-buffer cell, replayed
 static bool hit;
 static Probe best;
+static Eye view;         // the view's projection, for every row
 
 // The depth test of one sample at the probed pixel, as zkeep() does it.
 static bool keep(int ix, int iy, double d)
@@ -88,7 +89,7 @@ static bool sample_kept(const Eye& e, double x, double y, double z)
 template <class Place, class Taken>
 static void replay_row(double y, int n, Place place, Taken kept)
 {
-    const Eye e = eye();
+    const Eye e = view;
     if (!reaches(e, place, n, y)) return;
     for (int j = 1; j <= n; j++) {
         double x, z;
@@ -165,6 +166,7 @@ bool probe_pixel(int x, int y, Probe* p)
     py = y;
     cell = -1000.0f;
     hit = false;
+    view = eye();
     set_grid();
     if (grey_axis_drawn()) grey_axis();
     solid_parts(outline_kept, surfaces_kept, leaves_kept, base_kept);

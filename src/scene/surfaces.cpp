@@ -7,8 +7,9 @@
 // One row of a sector: depth-tested first, its drawn samples then sent in
 // order, their colours formed only for them. Two of the three components
 // are the same along a row, so only the varying one is converted per
-// sample. The row and the view's constants come in as this function's own,
-// so that they stay in registers across the graphics calls.
+// sample, on the curve chosen once for the row. The row and the view's
+// constants come in as this function's own, so that they stay in registers
+// across the graphics calls.
 template <bool Keep, class Place, class Varying>
 static void draw_row(Row* row, const SectorRow& r, Place place, Varying varying)
 {
@@ -19,14 +20,20 @@ static void draw_row(Row* row, const SectorRow& r, Place place, Varying varying)
     row_test(row, e, r.y);
     if (!row->hits) return;
     const SectorColours& sc = sector_colours[r.k];
-    int l[3];
-    l[sc.full] = level(r.full);
-    l[sc.reduced] = level(r.reduced);
-    for (int h = 0; h < row->hits; h++) {
-        int j = row->hit[h];
-        l[sc.varying] = level(varying(j));
-        solid_draw<Keep>(row->ix[j], row->iy[j], l[0], l[1], l[2]);
-    }
+    auto send = [&](auto to_level) {
+        int l[3];
+        l[sc.full] = to_level(r.full);
+        l[sc.reduced] = to_level(r.reduced);
+        for (int h = 0; h < row->hits; h++) {
+            int j = row->hit[h];
+            l[sc.varying] = to_level(varying(j));
+            solid_draw<Keep>(row->ix[j], row->iy[j], l[0], l[1], l[2]);
+        }
+    };
+    if (gammacorr == 1)
+        send(gamma_level);
+    else
+        send(linear_level);
 }
 
 template <bool Keep>
