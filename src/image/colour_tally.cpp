@@ -269,6 +269,13 @@ void ColourTally::keep_values() const
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
     uint64_t n = 0;
+    // The last range again: its count, and 'inside' as it is (nothing
+    // changes, so this is no new range to follow). The page asks this of
+    // the picture on show for its list, and again as its views follow.
+    if (last_valid_ && r.units == last_.units && r.h1 == last_.h1 && r.h2 == last_.h2 && r.s1 == last_.s1 &&
+        r.s2 == last_.s2 && r.v1 == last_.v1 && r.v2 == last_.v2 &&
+        (!inside || (inside == last_inside_ && inside->clears() == last_clears_)))
+        return last_pixels_;
     if (inside) serial_++;
     stepped_ = inside && step(r, inside, &n);
     if (stepped_) return n;

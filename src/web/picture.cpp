@@ -249,6 +249,10 @@ EXPORT("shown_pixels") uint8_t* web_shown_pixels()
         dimmed_of = nullptr;
         return const_cast<uint8_t*>(from.data());  // the page only reads it
     }
+    // Nothing since the last dimming: it stands.
+    if (!p.live && dimmed_of == &p && serial == dimmed_serial && cloud_inside == dimmed_with &&
+        cloud_inside == inside && shown_dim.size() == from.size())
+        return shown_dim.data();
     // A step of the shown picture's own range, the one thing since the last
     // dimming (not the set's colours in the range, say).
     if (step && dimmed_of == &p && serial == dimmed_serial + 1 && cloud_inside == inside && dimmed_with == inside &&

@@ -140,7 +140,7 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
         SCOPED_TRACE(units_name(u));
         const double top[3] = {hue_top(u), level_top(u), level_top(u)};
         const double unit = u == Units::kDegrees ? 0.5 : 1.0;
-        double end[6] = {0.3 * top[0], 0.6 * top[0], 0.2 * top[1], 0.9 * top[1], 0.1 * top[2], top[2]};
+        double end[6] = {0.3 * top[0], 0.6 * top[0], 0.2 * top[1], 0.9 * top[1], 0.1 * top[2], top[2]}, previous[6];
         ColourSet inside, fresh;
         std::vector<bool> was(t.size(), false);
         uint64_t serial = 0;
@@ -160,6 +160,8 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
                 end[e] = std::min(max, std::max(0.0, end[e] + (next(2) ? unit : -unit) * (1 + next(3))));
             }
             HsvRange r = {end[0], end[1], end[2], end[3], end[4], end[5], u};
+            bool same = i > 0 && kind != 2 && std::equal(end, end + 6, previous);
+            std::copy(end, end + 6, previous);
             fresh.clear();
             uint64_t want = whole.pixels_in(r, &fresh);
             ASSERT_EQ(t.pixels_in(r, &inside), want) << i;
@@ -168,13 +170,14 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
             // A step says which colours it changed: exactly those that changed sides.
             const std::vector<uint32_t>* changed;
             uint64_t now;
-            if (t.last_changes(&changed, &now)) {
+            if (t.last_changes(&changed, &now) && now != serial) {
                 steps++;
                 std::vector<bool> moved(t.size(), false);
                 for (uint32_t k : *changed) moved[k] = true;
                 for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(moved[k], was[k] != fresh.test(t.rgb()[k])) << i;
             }
-            EXPECT_EQ(now, serial + 1);
+            // A range no different from the last is nothing new to follow.
+            EXPECT_EQ(now, serial + (same ? 0 : 1)) << i;
             serial = now;
             for (size_t k = 0; k < t.size(); k++) was[k] = fresh.test(t.rgb()[k]);
         }
