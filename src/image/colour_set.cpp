@@ -35,12 +35,19 @@ void ColourSet::clear()
 {
     words_.assign(words_.size(), 0);
     pixels_ = pixels_inside_ = 0;
+    clears_++;
 }
 
 void ColourSet::insert(uint32_t rgb)
 {
     rgb &= kColours - 1;
     words_[rgb >> 6] |= uint64_t(1) << (rgb & 63);
+}
+
+void ColourSet::erase(uint32_t rgb)
+{
+    rgb &= kColours - 1;
+    words_[rgb >> 6] &= ~(uint64_t(1) << (rgb & 63));
 }
 
 uint32_t ColourSet::count() const

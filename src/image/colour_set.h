@@ -15,6 +15,7 @@ public:
 
     // One colour, 0xRRGGBB.
     void insert(uint32_t rgb);
+    void erase(uint32_t rgb);
     bool test(uint32_t rgb) const
     {
         rgb &= kColours - 1;
@@ -22,6 +23,9 @@ public:
     }
     // Number of distinct colours.
     uint32_t count() const;
+    // How many times the set has been cleared: one who filled it can tell
+    // whether it still holds what was put in.
+    uint64_t clears() const { return clears_; }
 
     // Adds the colours of 'width' RGBA pixels. A pixel with alpha 0 is not a
     // colour of the picture and is skipped; any other alpha adds its RGB as is.
@@ -53,4 +57,5 @@ public:
 private:
     std::vector<uint64_t> words_;
     uint64_t pixels_ = 0, pixels_inside_ = 0;
+    uint64_t clears_ = 0;
 };

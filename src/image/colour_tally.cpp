@@ -86,6 +86,11 @@ void ColourTally::clear()
     count_.clear();
     pixels_ = 0;
     values_kept_ = false;
+    last_valid_ = false;
+    for (int a = 0; a < 3; a++) {
+        std::vector<uint32_t>().swap(order_[a]);
+        std::vector<uint32_t>().swap(start_[a]);
+    }
     std::vector<double>().swap(hue_);  // a tally waiting for its next picture holds no values
     std::vector<uint16_t>().swap(levels_);
     std::vector<uint8_t>().swap(hue8_);
@@ -121,10 +126,13 @@ void ColourTally::finish()
     gathered_ = true;
     values_kept_ = false;
     hue8_steps_ = 0;
+    last_valid_ = false;
+    for (int a = 0; a < 3; a++) {
+        order_[a].clear();
+        start_[a].clear();
+    }
     rgb_.clear();
     count_.clear();
-    rgb_.shrink_to_fit();
-    count_.shrink_to_fit();
     std::vector<uint32_t> wrapped(wrapped_.size());
     for (size_t k = 0; k < wrapped_.size(); k++) wrapped[k] = rgb_of(wrapped_[k]);
     std::sort(wrapped.begin(), wrapped.end());
@@ -149,6 +157,12 @@ void ColourTally::finish()
                 distinct += size_t(__builtin_popcountll((((v & low7) + low7) | v) & ~low7));
             }
         }
+    // The lists of the last picture are kept where they are not much larger:
+    // a tally read picture after picture then finds its memory mapped.
+    if (rgb_.capacity() > 2 * distinct + 4096) {
+        std::vector<uint32_t>().swap(rgb_);
+        std::vector<uint32_t>().swap(count_);
+    }
     rgb_.reserve(distinct);
     count_.reserve(distinct);
     // Colours in 0xRRGGBB order straight from the cubes: for each red and
@@ -254,10 +268,15 @@ void ColourTally::keep_values() const
 // converted, which for a single range costs less than keeping them.
 uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
 {
-    if (inside) inside->clear();
     uint64_t n = 0;
-    if (r.units != Units::kDegrees) return pixels_in8(r, inside);
-    if (!values_kept_) {
+    if (inside) serial_++;
+    stepped_ = inside && step(r, inside, &n);
+    if (stepped_) return n;
+    last_valid_ = false;
+    if (inside) inside->clear();
+    if (r.units != Units::kDegrees) {
+        n = pixels_in8(r, inside);
+    } else if (!values_kept_) {
         for (size_t k = 0; k < rgb_.size(); k++) {
             uint32_t c = rgb_[k];
             if (!colour_in_range(r, c)) continue;
@@ -265,7 +284,21 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
             if (inside) inside->insert(c);
         }
         return n;
+    } else {
+        n = pixels_in_kept(r, inside);
     }
+    if (inside && values_ready(r.units)) {
+        last_ = r;
+        last_inside_ = inside;
+        last_clears_ = inside->clears();
+        last_pixels_ = n;
+        last_valid_ = true;
+    }
+    return n;
+}
+
+uint64_t ColourTally::pixels_in_kept(const HsvRange& r, ColourSet* inside) const
+{
     const LevelValues& lv = level_values();
     sv_in_.assign(1 << 16, 0);
     for (int hi = 0; hi < 256; hi++) {
@@ -279,6 +312,115 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
     const bool wrap = !(r.h1 <= r.h2);  // a hue band through red
     return count_kept(hue_.data(), r.h1, r.h2, wrap, sv_in_.data(), levels_.data(), count_.data(), rgb_.data(),
                       rgb_.size(), inside);
+}
+
+// The values a step tests each colour on: in degrees those keep_values()
+// keeps, in the opencv units the 8-bit hue with the levels.
+bool ColourTally::values_ready(Units u) const
+{
+    return u == Units::kDegrees ? values_kept_ : hue8_steps_ == hue_steps(u);
+}
+
+// Colour k's hue, saturation or value (axis 0, 1, 2) in the units of the
+// range's ends: degrees and percent, or whole steps.
+double ColourTally::value_of(int axis, size_t k, Units u) const
+{
+    int hi = levels_[k] >> 8, lo = levels_[k] & 255;
+    if (u == Units::kDegrees) {
+        const LevelValues& lv = level_values();
+        return axis == 0 ? hue_[k] : axis == 1 ? lv.s[hi][lo] * 100.0 : lv.v[hi] * 100.0;
+    }
+    return axis == 0 ? hue8_[k] : axis == 1 ? saturations8().s[hi][lo] : hi;
+}
+
+// Whether kept colour k lies in r: the very comparisons pixels_in() makes,
+// one colour at a time.
+bool ColourTally::kept_in(const HsvRange& r, size_t k) const
+{
+    const bool wrap = !(r.h1 <= r.h2);
+    int hi = levels_[k] >> 8, lo = levels_[k] & 255;
+    if (r.units == Units::kDegrees) {
+        const LevelValues& lv = level_values();
+        double h = hue_[k], vp = lv.v[hi] * 100.0, sp = lv.s[hi][lo] * 100.0;
+        bool from = h >= r.h1, to = h <= r.h2;
+        return (wrap ? from || to : from && to) && vp >= r.v1 && vp <= r.v2 && sp >= r.s1 && sp <= r.s2;
+    }
+    int h = hue8_[k], s = saturations8().s[hi][lo];
+    bool from = h >= int(r.h1), to = h <= int(r.h2);
+    return (wrap ? from || to : from && to) && hi >= int(r.v1) && hi <= int(r.v2) && s >= int(r.s1) &&
+           s <= int(r.s2);
+}
+
+// From the last range to r where they differ in one end and the hue band
+// wraps in both or in neither: a colour can then only change sides if its
+// value on that end's axis lies between the end's two places, which the
+// buckets of that axis find. Returns false (nothing done) otherwise, or
+// where the step would test more than an eighth of the colours.
+bool ColourTally::last_changes(const std::vector<uint32_t>** colours, uint64_t* serial) const
+{
+    *colours = &changed_;
+    *serial = serial_;
+    return stepped_;
+}
+
+bool ColourTally::step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) const
+{
+    changed_.clear();
+    if (!last_valid_ || inside != last_inside_ || inside->clears() != last_clears_ || r.units != last_.units ||
+        !values_ready(r.units) || !(r.h1 <= r.h2) != !(last_.h1 <= last_.h2))
+        return false;
+    const double now[6] = {r.h1, r.h2, r.s1, r.s2, r.v1, r.v2};
+    const double was[6] = {last_.h1, last_.h2, last_.s1, last_.s2, last_.v1, last_.v2};
+    int moved = -1;
+    for (int e = 0; e < 6; e++) {
+        if (now[e] == was[e]) continue;
+        if (moved >= 0) return false;
+        moved = e;
+    }
+    if (moved < 0) {
+        *pixels = last_pixels_;
+        return true;
+    }
+    const int axis = moved / 2;
+    const double scale = r.units == Units::kDegrees ? 4.0 : 1.0;  // buckets of a quarter degree or percent
+    const int buckets = int(std::max(hue_top(r.units), level_top(r.units)) * scale) + 2;
+    if (start_[axis].empty() || order_units_ != r.units) {
+        if (order_units_ != r.units)
+            for (int a = 0; a < 3; a++) start_[a].clear(), order_[a].clear();
+        order_units_ = r.units;
+        std::vector<uint32_t>& start = start_[axis];
+        start.assign(size_t(buckets) + 1, 0);
+        std::vector<uint32_t> at(rgb_.size());
+        for (size_t k = 0; k < rgb_.size(); k++) {
+            at[k] = uint32_t(std::min(buckets - 1, std::max(0, int(value_of(axis, k, r.units) * scale))));
+            start[at[k] + 1]++;
+        }
+        for (int b = 0; b < buckets; b++) start[size_t(b) + 1] += start[size_t(b)];
+        order_[axis].resize(rgb_.size());
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t k = 0; k < rgb_.size(); k++) order_[axis][fill[at[k]]++] = uint32_t(k);
+    }
+    // One bucket either side, for a value that lands on a bucket's edge.
+    double a = std::min(now[moved], was[moved]), b = std::max(now[moved], was[moved]);
+    int b0 = std::max(0, int(a * scale) - 1), b1 = std::min(buckets - 1, int(b * scale) + 1);
+    const std::vector<uint32_t>& start = start_[axis];
+    if (start[size_t(b1) + 1] - start[size_t(b0)] > rgb_.size() / 8) return false;
+    int64_t n = int64_t(last_pixels_);
+    for (uint32_t i = start[size_t(b0)]; i < start[size_t(b1) + 1]; i++) {
+        uint32_t k = order_[axis][i];
+        bool before = kept_in(last_, k), after = kept_in(r, k);
+        if (before == after) continue;
+        n += after ? int64_t(count_[k]) : -int64_t(count_[k]);
+        changed_.push_back(k);
+        if (after)
+            inside->insert(rgb_[k]);
+        else
+            inside->erase(rgb_[k]);
+    }
+    last_ = r;
+    last_pixels_ = uint64_t(n);
+    *pixels = last_pixels_;
+    return true;
 }
 
 // In the opencv units: each colour's 8-bit hue, kept for the units' steps

@@ -30,8 +30,17 @@ public:
     uint64_t pixels() const { return pixels_; }
 
     // The pixels whose colour lies in r. When inside is not null it is
-    // cleared and gets exactly the tallied colours in r.
+    // cleared and gets exactly the tallied colours in r. With the values
+    // kept, a range one end away from the last one given with the same
+    // 'inside' (not cleared since) costs the colours between the end's two
+    // places, as a slider's step finds them: only they are tested again and
+    // only they change in 'inside'.
     uint64_t pixels_in(const HsvRange& r, ColourSet* inside) const;
+    // After pixels_in() with an 'inside': true with the colours it changed
+    // there (as indices into rgb()) where it stepped from the range before,
+    // false where it filled 'inside' anew. *serial counts those calls, so that one who follows
+    // each of them can tell none was missed.
+    bool last_changes(const std::vector<uint32_t>** colours, uint64_t* serial) const;
     // For many ranges over the same colours, as a slider sets them: keeps
     // each colour's hue and its largest and smallest level (10 bytes a
     // colour) until the next picture, so that a range costs a test per
@@ -58,4 +67,21 @@ private:
     mutable std::vector<uint8_t> hue8_;
     mutable int hue8_steps_ = 0;
     uint64_t pixels_in8(const HsvRange& r, ColourSet* inside) const;
+    uint64_t pixels_in_kept(const HsvRange& r, ColourSet* inside) const;
+    // The last range counted into an 'inside', to step from.
+    mutable HsvRange last_{};
+    mutable const ColourSet* last_inside_ = nullptr;
+    mutable uint64_t last_clears_ = 0, last_pixels_ = 0;
+    mutable bool last_valid_ = false, stepped_ = false;
+    mutable uint64_t serial_ = 0;
+    mutable std::vector<uint32_t> changed_;  // by the last step
+    // Per axis (hue, saturation, value), made at the first step along it: the
+    // kept colours' indices in buckets of their value in the units, bucket b
+    // being order_[a][start_[a][b] .. start_[a][b + 1]).
+    mutable std::vector<uint32_t> order_[3], start_[3];
+    mutable Units order_units_ = Units::kDegrees;
+    bool values_ready(Units u) const;
+    double value_of(int axis, size_t k, Units u) const;
+    bool kept_in(const HsvRange& r, size_t k) const;
+    bool step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) const;
 };

@@ -4,13 +4,16 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "colour/fit.h"
 #include "colour/opencv.h"
 #include "colour/separate.h"
+#include "image/colour_tally.h"
 #include "image/image_file.h"
 
 namespace {
@@ -24,14 +27,15 @@ struct Labels {
 bool read_labels(const std::string& path, Labels* l, std::string* error)
 {
     ImageInfo info;
-    l->kind.clear();
+    size_t at = 0;
     bool ok = read_image(
         path,
         [&](const uint8_t* rgba, int width) {
-            for (int x = 0; x < width; x++) {
-                const uint8_t* q = rgba + 4 * x;
-                l->kind.push_back(q[3] == 0 ? 0 : (q[0] | q[1] | q[2]) ? kPickObject : kPickBackground);
-            }
+            if (at == 0) l->kind.resize(size_t(info.width) * size_t(info.height));
+            uint8_t* kind = l->kind.data() + at;
+            for (int x = 0; x < width; x++, rgba += 4)
+                kind[x] = rgba[3] == 0 ? 0 : (rgba[0] | rgba[1] | rgba[2]) ? kPickObject : kPickBackground;
+            at += size_t(width);
         },
         &info, error);
     l->width = info.width;
@@ -39,10 +43,10 @@ bool read_labels(const std::string& path, Labels* l, std::string* error)
     return ok;
 }
 
-// Reads a labelled picture, calling each(rgb, kind) for every labelled
-// pixel that has a colour.
-template <typename Each>
-bool read_labelled(const Labelled& item, Labels* labels, std::string* error, Each each)
+// Reads a labelled picture, calling row(rgba, kinds, width) for each row
+// with the mask's labels of its pixels.
+template <typename Row>
+bool read_labelled(const Labelled& item, Labels* labels, std::string* error, Row row)
 {
     if (!read_labels(item.mask, labels, error)) return false;
     ImageInfo info;
@@ -52,12 +56,7 @@ bool read_labelled(const Labelled& item, Labels* labels, std::string* error, Eac
         item.picture,
         [&](const uint8_t* rgba, int width) {
             same = same && info.width == labels->width && info.height == labels->height;
-            if (!same) return;
-            const uint8_t* kind = labels->kind.data() + size_t(y++) * size_t(width);
-            for (int x = 0; x < width; x++) {
-                const uint8_t* q = rgba + 4 * x;
-                if (kind[x] != 0 && q[3] != 0) each(uint32_t(q[0]) << 16 | q[1] << 8 | q[2], kind[x]);
-            }
+            if (same) row(rgba, labels->kind.data() + size_t(y++) * size_t(width), width);
         },
         &info, error);
     if (!ok) return false;
@@ -70,23 +69,38 @@ bool read_labelled(const Labelled& item, Labels* labels, std::string* error, Eac
     return true;
 }
 
-// Runs job(i, labels, error) for the items 0..n-1 on every core, each core
+// What a core keeps from one picture to the next: the mask's labels and,
+// while counting, each kind's colours in a tally of its own with the
+// pixels of a row that feed it.
+struct Scratch {
+    Labels labels;
+    ColourTally kind[2];  // the object's, the background's
+    std::vector<uint32_t> row[2];
+    Scratch()
+    {
+        for (ColourTally& t : kind) t.clear();
+    }
+};
+
+// Runs job(i, scratch, error) for the items 0..n-1 on every core, each core
 // taking the next item as it finishes one, so that no more pictures are in
-// memory than there are cores. Returns the first item's error in the
-// list's order, if any; items after a failed one are skipped.
-template <typename Job>
-bool each_item(size_t n, std::string* error, Job job)
+// memory than there are cores, then done(scratch) on each core. Returns the
+// first item's error in the list's order, if any; items after a failed one
+// are skipped.
+template <typename Job, typename Done>
+bool each_item(size_t n, std::string* error, Job job, Done done)
 {
     std::atomic<size_t> next{0}, first_bad{n};
     std::vector<std::string> errors(n);
     auto work = [&] {
-        Labels labels;
+        std::unique_ptr<Scratch> scratch(new Scratch);
         for (size_t i; (i = next++) < n;) {
             if (i > first_bad) continue;
-            if (job(i, &labels, &errors[i])) continue;
+            if (job(i, scratch.get(), &errors[i])) continue;
             for (size_t bad = first_bad; i < bad && !first_bad.compare_exchange_weak(bad, i);) {
             }
         }
+        done(scratch.get());
     };
     size_t cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> threads;
@@ -98,46 +112,79 @@ bool each_item(size_t n, std::string* error, Job job)
     return false;
 }
 
-// Each colour's labelled pixels over a set, as one word: the object's in
-// the high half, the background's in the low one. Filled from every core.
-struct Counts {
-    struct Free {
-        void operator()(uint64_t* p) const { free(p); }
-    };
-    std::unique_ptr<uint64_t[], Free> word{static_cast<uint64_t*>(calloc(size_t(1) << 24, sizeof(uint64_t)))};
+// The set's colours so far, in colour order, and the list the next core's
+// are merged into, kept so that a merge finds its memory mapped.
+struct Pooled {
+    std::vector<PickedColour> all, next;
+    size_t size = 0;  // of all
+    uint64_t object = 0, background = 0;
 };
 
+// Adds a core's object and background colours (each in colour order).
+void merge(Pooled* p, const ColourTally& object, const ColourTally& background)
+{
+    size_t most = p->size + object.size() + background.size();
+    if (p->next.size() < most) p->next.resize(most);  // the lists only grow: no zeroing once they have
+    PickedColour* out = p->next.data();
+    const PickedColour* a = p->all.data();
+    const PickedColour* a_end = a + p->size;
+    size_t o = 0, b = 0;
+    const uint32_t kEnd = 1u << 24;
+    for (;;) {
+        uint32_t ca = a < a_end ? a->rgb : kEnd, co = o < object.size() ? object.rgb()[o] : kEnd,
+                 cb = b < background.size() ? background.rgb()[b] : kEnd;
+        uint32_t c = std::min(ca, std::min(co, cb));
+        if (c == kEnd) break;
+        PickedColour q{c, 0, 0};
+        if (ca == c) q = *a++;
+        if (co == c) q.object += object.count()[o++];
+        if (cb == c) q.background += background.count()[b++];
+        *out++ = q;
+    }
+    p->size = size_t(out - p->next.data());
+    p->all.swap(p->next);
+    p->object += object.pixels();
+    p->background += background.pixels();
+}
+
+// Every training pixel counted by colour and kind.
 bool count_set(const std::vector<Labelled>& set, std::vector<PickedColour>* colours, std::string* error)
 {
-    Counts counts;
-    if (!counts.word) {
-        *error = "not enough memory for the colours' counts";
-        return false;
-    }
-    std::atomic<uint64_t> object{0}, background{0};
-    uint64_t* word = counts.word.get();
-    bool ok = each_item(set.size(), error, [&](size_t i, Labels* labels, std::string* why) {
-        uint64_t o = 0, b = 0;
-        bool read = read_labelled(set[i], labels, why, [&](uint32_t rgb, uint8_t kind) {
-            uint64_t one = kind == kPickObject ? uint64_t(1) << 32 : 1;
-            __atomic_fetch_add(&word[rgb], one, __ATOMIC_RELAXED);
-            (kind == kPickObject ? o : b)++;
+    std::mutex lock;
+    Pooled pooled;
+    // A core's tallies go on from picture to picture, and are gathered and
+    // pooled once, at its end.
+    auto job = [&](size_t i, Scratch* s, std::string* why) {
+        return read_labelled(set[i], &s->labels, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
+            // Each kind's tally reads its own pixels of the row, gathered.
+            for (std::vector<uint32_t>& row : s->row) row.resize(size_t(width));
+            uint32_t* end[3] = {nullptr, s->row[0].data(), s->row[1].data()};  // by kind
+            for (int x = 0; x < width; x++, rgba += 4) {
+                uint32_t w;
+                memcpy(&w, rgba, 4);
+                if (kind[x] != 0 && rgba[3] != 0) *end[kind[x]]++ = w;
+            }
+            for (int k = 0; k < 2; k++)
+                s->kind[k].add_row(reinterpret_cast<const uint8_t*>(s->row[k].data()), int(end[k + 1] - s->row[k].data()));
         });
-        object += o;
-        background += b;
-        return read;
-    });
+    };
+    auto done = [&](Scratch* s) {
+        for (ColourTally& t : s->kind) t.finish();
+        std::lock_guard<std::mutex> hold(lock);
+        merge(&pooled, s->kind[0], s->kind[1]);
+    };
+    bool ok = each_item(set.size(), error, job, done);
     if (!ok) return false;
-    if (object > UINT32_MAX || background > UINT32_MAX) {
+    if (pooled.object > UINT32_MAX || pooled.background > UINT32_MAX) {
         *error = "more than 4294967295 labelled pixels of one kind: train on fewer pictures";
         return false;
     }
-    if (object == 0) {
+    if (pooled.object == 0) {
         *error = "no training pixel is the object's: every mask is black or transparent where the picture has colour";
         return false;
     }
-    for (uint32_t rgb = 0; rgb < (1u << 24); rgb++)
-        if (word[rgb]) colours->push_back({rgb, uint32_t(word[rgb] >> 32), uint32_t(word[rgb])});
+    pooled.all.resize(pooled.size);
+    colours->swap(pooled.all);
     return true;
 }
 
@@ -146,19 +193,24 @@ bool figures_of(const std::vector<Labelled>& set, const HsvRange& r, std::vector
                 std::string* error)
 {
     figures->assign(set.size(), PickFigures{0, 0, 0, 0});
-    return each_item(set.size(), error, [&](size_t i, Labels* labels, std::string* why) {
+    return each_item(set.size(), error, [&](size_t i, Scratch* s, std::string* why) {
         PickFigures& f = (*figures)[i];
         uint32_t last = 0xffffffff;
         bool in = false;
-        return read_labelled(set[i], labels, why, [&](uint32_t rgb, uint8_t kind) {
-            if (rgb != last) in = colour_in_range(r, rgb), last = rgb;
-            if (kind == kPickObject)
-                (in ? f.object_in : f.object_out)++;
-            else
-                (in ? f.background_in : f.background_out)++;
+        return read_labelled(set[i], &s->labels, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
+            for (int x = 0; x < width; x++, rgba += 4) {
+                if (kind[x] == 0 || rgba[3] == 0) continue;
+                uint32_t rgb = uint32_t(rgba[0]) << 16 | rgba[1] << 8 | rgba[2];
+                if (rgb != last) in = colour_in_range(r, rgb), last = rgb;
+                if (kind[x] == kPickObject)
+                    (in ? f.object_in : f.object_out)++;
+                else
+                    (in ? f.background_in : f.background_out)++;
+            }
         });
-    });
+    }, [](Scratch*) {});
 }
+
 
 PickFigures total(const std::vector<PickFigures>& figures)
 {

@@ -55,15 +55,14 @@ void draw_grey_axis()
 {
     glPointSize(1.0f);
     glBegin(GL_POINTS);
-    for (int i = 0; i <= 400; i++) {
-        double y = i * 0.0025;
+    grey_axis_samples([](double y) {
         int ix, iy;
         proj(0.0, y, 0.0, &ix, &iy);
-        if (ix < 0 || ix > 799 || iy < 0 || iy > 599) continue;
+        if (ix < 0 || ix > 799 || iy < 0 || iy > 599) return;
         zbuf[ix][iy] = (float)getz(0.0, y, 0.0);
         int level = grey_axis_level(y);
         level_colour(level, level, level);
         glVertex2i(ix, iy);
-    }
+    });
     glEnd();
 }

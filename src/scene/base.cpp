@@ -3,27 +3,25 @@
 #include "raster/depth.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
-#include "colour/sectors.h"
 
-// The top face's main-pass samples moved down to y = 0, all black.
+// One row of the base, depth-tested, its drawn samples sent in order. The
+// row and the view's constants come in as this function's own, so that
+// they stay in registers across the graphics calls.
+template <bool Keep, class Place>
+static void draw_row(Row* row, const BaseRow& r, Place place)
+{
+    const Eye e = eye();
+    row->n = r.n;
+    for (int j = 1; j <= r.n; j++) place(j, &row->x[j], &row->z[j]);
+    row_test(row, e, r.y);
+    for (int h = 0; h < row->hits; h++) solid_draw<Keep>(row->ix[row->hit[h]], row->iy[row->hit[h]], 0, 0, 0);
+}
+
 template <bool Keep>
 static void base()
 {
-    const Eye e = eye();
     Row row;
-    row.n = ngrid;
-    for (int k = 0; k < 6; k++) {
-        edge_table(k, gstep, ngrid);
-        for (int i = 0; i <= 400; i++) {
-            double t = 0.0025 * i;
-            for (int j = 1; j <= ngrid; j++) {
-                row.x[j] = edge_x[j] * t;
-                row.z[j] = edge_z[j] * t;
-            }
-            row_test(&row, e, 0.0);
-            for (int h = 0; h < row.hits; h++) solid_draw<Keep>(row.ix[row.hit[h]], row.iy[row.hit[h]], 0, 0, 0);
-        }
-    }
+    base_passes(ngrid, gstep, [&row](const BaseRow& r, auto place, auto) { draw_row<Keep>(&row, r, place); });
 }
 
 void draw_prism_base()

@@ -177,17 +177,39 @@ void draw_cloud_text()
 
 // A pixel is one 32-bit word, R in its low byte (as ColourSet reads rows),
 // dimmed through a table of each level's dimmed level.
+static inline uint32_t dimmed_pixel(uint32_t w, const ColourSet& inside, const uint32_t* dim)
+{
+    bool in = w <= 0xffffff || inside.test(__builtin_bswap32(w) >> 8);
+    uint32_t d = dim[w & 255] | dim[w >> 8 & 255] << 8 | dim[w >> 16 & 255] << 16 | (w & 0xff000000u);
+    return in ? w : d;
+}
+
+static void dim_levels(uint32_t* dim)
+{
+    for (int l = 0; l < 256; l++) dim[l] = uint32_t(cloud_dim(l));
+}
+
 void dim_outside(const uint8_t* from, uint8_t* to, int n, const ColourSet& inside)
 {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pixel is read as one little-endian word");
     uint32_t dim[256];
-    for (int l = 0; l < 256; l++) dim[l] = uint32_t(cloud_dim(l));
+    dim_levels(dim);
     for (int i = 0; i < n; i++) {
         uint32_t w;
         memcpy(&w, from + 4 * i, 4);
-        bool in = w <= 0xffffff || inside.test(__builtin_bswap32(w) >> 8);
-        uint32_t d = dim[w & 255] | dim[w >> 8 & 255] << 8 | dim[w >> 16 & 255] << 16 | (w & 0xff000000u);
-        w = in ? w : d;
+        w = dimmed_pixel(w, inside, dim);
         memcpy(to + 4 * i, &w, 4);
+    }
+}
+
+void dim_pixels(const uint8_t* from, uint8_t* to, const uint32_t* at, size_t n, const ColourSet& inside)
+{
+    uint32_t dim[256];
+    dim_levels(dim);
+    for (size_t k = 0; k < n; k++) {
+        uint32_t w;
+        memcpy(&w, from + 4 * size_t(at[k]), 4);
+        w = dimmed_pixel(w, inside, dim);
+        memcpy(to + 4 * size_t(at[k]), &w, 4);
     }
 }

@@ -4,6 +4,7 @@
 // dimmed toward the background.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,8 @@ extern char cloud_line[4][96];
 // 'from' to 'to' (which may be the same), the colours outside 'inside' dimmed;
 // fully transparent pixels and every alpha stay as they are.
 void dim_outside(const uint8_t* from, uint8_t* to, int n, const ColourSet& inside);
+// The same for the n pixels whose indices are at[], the rest left as they are.
+void dim_pixels(const uint8_t* from, uint8_t* to, const uint32_t* at, size_t n, const ColourSet& inside);
 
 // Every colour of the 2^24 whose hue, saturation and value lie in the range.
 void range_colours(const HsvRange& range, ColourSet* inside);

@@ -30,13 +30,7 @@ static void draw_solid()
         return;
     }
     if (plan == Kept::record) kept_begin();
-    if (outline == 1) {
-        draw_outline();
-    } else {
-        if (tree == 0) draw_outer_surfaces();
-        if (tree == 1) draw_tree_leaves();
-        if (surface == 1 && prism == 1 && tree == 0) draw_prism_base();
-    }
+    solid_parts(draw_outline, draw_outer_surfaces, draw_tree_leaves, draw_prism_base);
     if (plan == Kept::record) kept_end();
 }
 
@@ -47,16 +41,10 @@ void display()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     zclear();
     if (axis == 1) draw_axes_behind();
-    if (surface == 0 || outline == 1) draw_grey_axis();
+    if (grey_axis_drawn()) draw_grey_axis();
     draw_overlay();
     if (cloud_colours) draw_cloud_text();
-    if (surface == 1) {
-        ngrid = 200;
-        gstep = 0.005;
-    } else {
-        ngrid = 10;
-        gstep = 0.1;
-    }
+    set_grid();
     glPointSize(1.0f);
     glBegin(GL_POINTS);
     draw_solid();

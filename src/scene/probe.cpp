@@ -5,14 +5,18 @@
 #include "image/colour_set.h"
 #include "raster/depth.h"
 #include "scene/axes.h"
+#include "scene/base.h"
 #include "scene/cloud.h"
+#include "scene/frame.h"
+#include "scene/leaves.h"
 #include "scene/outline.h"
-#include "colour/sectors.h"
+#include "scene/surfaces.h"
 
 static int px, py;       // the pixel probed
 static float cell;       // its depth-buffer cell, replayed
 static bool hit;
 static Probe best;
+static Eye view;         // the view's projection, for every row
 
 // The depth test of one sample at the probed pixel, as zkeep() does it.
 static bool keep(int ix, int iy, double d)
@@ -39,11 +43,30 @@ static void take(double h, double s, double v, double r, double g, double b)
     }
 }
 
-// Whether a row of samples at height y, from (x1, z1) to (xn, zn), can reach
-// the probed pixel: its samples lie on the segment between its end samples,
-// so their pixels lie in the end pixels' box (a pixel of slack for rounding).
-static bool reaches(const Eye& e, double x1, double z1, double xn, double zn, double y)
+// The grey value axis: written into the depth buffer without a test, before
+// the solid.
+static void grey_axis()
 {
+    grey_axis_samples([](double y) {
+        int ix, iy;
+        proj(0.0, y, 0.0, &ix, &iy);
+        if (ix != px || iy != py) return;
+        cell = (float)getz(0.0, y, 0.0);
+        take(0.0, 0.0, y, y, y, y);
+        int l = grey_axis_level(y);
+        for (int c = 0; c < 3; c++) best.model[c] = best.shown[c] = l;
+    });
+}
+
+// Whether a row of samples 1..n at height y can reach the probed pixel: its
+// samples lie on the segment between its end samples, so their pixels lie
+// in the end pixels' box (a pixel of slack for rounding).
+template <class Place>
+static bool reaches(const Eye& e, Place place, int n, double y)
+{
+    double x1, z1, xn, zn;
+    place(1, &x1, &z1);
+    place(n, &xn, &zn);
     int ax, ay, bx, by;
     double d;
     zproject(e, x1, y * e.st, y * e.ct, z1, &ax, &ay, &d);
@@ -61,116 +84,52 @@ static bool sample_kept(const Eye& e, double x, double y, double z)
     return keep(ix, iy, d);
 }
 
-// The grey value axis of the wireframe: written into the depth buffer
-// without a test, before the solid.
-static void grey_axis()
+// A row of the solid replayed at the probed pixel, in the frame's order:
+// kept(j) for each of its samples 1..n that passes the depth test there.
+template <class Place, class Taken>
+static void replay_row(double y, int n, Place place, Taken kept)
 {
-    for (int i = 0; i <= 400; i++) {
-        double y = i * 0.0025;
-        int ix, iy;
-        proj(0.0, y, 0.0, &ix, &iy);
-        if (ix != px || iy != py) continue;
-        cell = (float)getz(0.0, y, 0.0);
-        take(0.0, 0.0, y, y, y, y);
-        int l = grey_axis_level(y);
-        for (int c = 0; c < 3; c++) best.model[c] = best.shown[c] = l;
+    const Eye e = view;
+    if (!reaches(e, place, n, y)) return;
+    for (int j = 1; j <= n; j++) {
+        double x, z;
+        place(j, &x, &z);
+        if (sample_kept(e, x, y, z)) kept(j);
     }
 }
 
-// Sector k's rows as surfaces.cpp draws them, after edge_table(k, step, n).
-static void surface_rows(int k, int nt, double tstep, double step, int n)
+// The parts of the solid, from the very rows the frame draws.
+static void surfaces_kept()
 {
-    const SectorColours& sc = sector_colours[k];
-    const Eye e = eye();
-    for (int i = 0; i <= nt; i++) {
-        double t = tstep * i;
-        double u = 1.0 - t;
-        double c[3];
-        if (reaches(e, edge_x[1] * t, edge_z[1] * t, edge_x[n] * t, edge_z[n] * t, 1.0))
-            for (int j = 1; j <= n; j++)
-                if (sample_kept(e, edge_x[j] * t, 1.0, edge_z[j] * t)) {
-                    c[sc.full] = 1.0;
-                    c[sc.reduced] = u;
-                    c[sc.varying] = edge_p[j] * u + edge_q[j];
-                    take(60.0 * (k + step * j), t, 1.0, c[0], c[1], c[2]);
-                }
-        double x1 = edge_x[1] * t, z1 = edge_z[1] * t, xn = edge_x[n] * t, zn = edge_z[n] * t;
-        if (prism) {
-            x1 = edge_x[1] * t + edge_x[1] * u;
-            z1 = edge_z[1] * t + edge_z[1] * u;
-            xn = edge_x[n] * t + edge_x[n] * u;
-            zn = edge_z[n] * t + edge_z[n] * u;
-        }
-        if (!reaches(e, x1, z1, xn, zn, t)) continue;
-        for (int j = 1; j <= n; j++) {
-            double x = edge_x[j] * t, z = edge_z[j] * t;
-            if (prism) {
-                x = edge_x[j] * t + edge_x[j] * u;
-                z = edge_z[j] * t + edge_z[j] * u;
-            }
-            if (sample_kept(e, x, t, z)) {
-                c[sc.full] = t;
-                c[sc.reduced] = 0.0;
-                c[sc.varying] = edge_q[j] * t;
-                take(60.0 * (k + step * j), 1.0, t, c[0], c[1], c[2]);
-            }
-        }
-    }
+    sector_passes(ngrid, gstep, [](const SectorRow& r, auto place, auto varying, auto hue) {
+        const SectorColours& sc = sector_colours[r.k];
+        replay_row(r.y, r.n, place, [&](int j) {
+            double c[3];
+            c[sc.full] = r.full;
+            c[sc.reduced] = r.reduced;
+            c[sc.varying] = varying(j);
+            take(hue(j), r.s, r.v, c[0], c[1], c[2]);
+        });
+    });
 }
 
-// Leaf k's rows as leaves.cpp draws them.
-static void leaf_rows(int k, int nt, double tstep, int nw, double wstep)
+static void leaves_kept()
 {
-    const int* hue = corner_hue[k];
-    double vx, vz;
-    corner(k, &vx, &vz);
-    const Eye e = eye();
-    for (int i = 0; i <= nt; i++) {
-        double t = tstep * i;
-        double u = 1.0 - t;
-        double ends[2][2];
-        for (int end = 0; end < 2; end++) {
-            int j = end == 0 ? 1 : nw;
-            double tw = t * (wstep * j);
-            ends[end][0] = vx * tw;
-            ends[end][1] = vz * tw;
-            if (prism) {
-                double uw = u * (wstep * j);
-                ends[end][0] = vx * uw + ends[end][0];
-                ends[end][1] = vz * uw + ends[end][1];
-            }
-        }
-        if (!reaches(e, ends[0][0], ends[0][1], ends[1][0], ends[1][1], t)) continue;
-        for (int j = 1; j <= nw; j++) {
-            double w = wstep * j;
-            double tw = t * w;
-            double x = vx * tw, z = vz * tw;
-            if (prism) {
-                double uw = u * (wstep * j);
-                x = vx * uw + x;
-                z = vz * uw + z;
-            }
-            if (sample_kept(e, x, t, z)) {
-                double reduced = t * (1.0 - w);
-                double full = t * w + reduced;
-                take(60.0 * k, w, t, hue[0] ? full : reduced, hue[1] ? full : reduced,
-                     hue[2] ? full : reduced);
-            }
-        }
-    }
+    leaf_passes(ngrid, gstep, [](const LeafRow& r, auto place, auto colour) {
+        const int* hue = corner_hue[r.k];
+        replay_row(r.y, r.n, place, [&](int j) {
+            LeafColour c = colour(j);
+            take(r.h, c.s, r.v, hue[0] ? c.full : c.reduced, hue[1] ? c.full : c.reduced,
+                 hue[2] ? c.full : c.reduced);
+        });
+    });
 }
 
-// The prism's base as base.cpp draws it, after edge_table(k, step, n).
-static void base_rows(int k, double step, int n)
+static void base_kept()
 {
-    const Eye e = eye();
-    for (int i = 0; i <= 400; i++) {
-        double t = 0.0025 * i;
-        if (!reaches(e, edge_x[1] * t, edge_z[1] * t, edge_x[n] * t, edge_z[n] * t, 0.0)) continue;
-        for (int j = 1; j <= n; j++)
-            if (sample_kept(e, edge_x[j] * t, 0.0, edge_z[j] * t))
-                take(60.0 * (k + step * j), t, 0.0, 0.0, 0.0, 0.0);
-    }
+    base_passes(ngrid, gstep, [](const BaseRow& r, auto place, auto hue) {
+        replay_row(r.y, r.n, place, [&](int j) { take(hue(j), r.s, r.v, 0.0, 0.0, 0.0); });
+    });
 }
 
 // The outline's samples as outline.cpp draws them.
@@ -207,33 +166,10 @@ bool probe_pixel(int x, int y, Probe* p)
     py = y;
     cell = -1000.0f;
     hit = false;
-    int n = surface == 1 ? 200 : 10;
-    double step = surface == 1 ? 0.005 : 0.1;
-    if (surface == 0 || outline == 1) grey_axis();
-    if (outline == 1) {
-        outline_kept();
-        if (cloud_colours) cloud_points_kept();
-        if (hit) *p = best;
-        return hit;
-    }
-    for (int k = 0; k < 6; k++) {
-        if (tree == 1) {
-            leaf_rows(k, 400, 0.0025, n, step);
-            if (surface == 0) leaf_rows(k, n, step, 400, 0.0025);
-            continue;
-        }
-        edge_table(k, step, n);
-        surface_rows(k, 400, 0.0025, step, n);
-        if (surface == 0) {
-            edge_table(k, 0.0025, 400);
-            surface_rows(k, n, step, 0.0025, 400);
-        }
-    }
-    if (surface == 1 && prism == 1 && tree == 0)
-        for (int k = 0; k < 6; k++) {
-            edge_table(k, step, n);
-            base_rows(k, step, n);
-        }
+    view = eye();
+    set_grid();
+    if (grey_axis_drawn()) grey_axis();
+    solid_parts(outline_kept, surfaces_kept, leaves_kept, base_kept);
     if (cloud_colours) cloud_points_kept();
     if (hit) *p = best;
     return hit;

@@ -11,6 +11,9 @@ struct Probe {
 
 // Replays, for pixel (x, y) alone, every depth-tested write of the current
 // frame in the frame's order: the sample the pixel ends with, or false where
-// no sample reached it. Rows of samples that cannot reach the pixel are
-// passed over by their end points, so this costs far less than a frame.
+// no sample reached it. The samples come from the very loops the frame draws
+// (solid_parts() and the surfaces', leaves', base's, outline's and grey
+// axis's own), so that the read-out names what was drawn however those
+// loops change. Rows of samples that cannot reach the pixel are passed over
+// by their end points, so this costs far less than a frame.
 bool probe_pixel(int x, int y, Probe* p);

@@ -1,77 +1,48 @@
 #include "scene/surfaces.h"
 
-#include "view/state.h"
 #include "raster/depth.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
-#include "colour/sectors.h"
 
-// Rows of sector k at the levels t = tstep * i, i = 0..nt, each row crossing
-// the n hue fractions of the edge table: first the top face (saturation t,
-// value 1), then the side wall (saturation 1, value t) at the same t.
-// Each row is depth-tested first; its drawn samples are then sent in order,
-// their colours formed only for them. Two of the three components are the
-// same along a row, so only the varying one is converted per sample.
-template <bool Keep>
-static void rows(int k, int nt, double tstep, int n)
+// One row of a sector: depth-tested first, its drawn samples then sent in
+// order, their colours formed only for them. Two of the three components
+// are the same along a row, so only the varying one is converted per
+// sample, on the curve chosen once for the row. The row and the view's
+// constants come in as this function's own, so that they stay in registers
+// across the graphics calls.
+template <bool Keep, class Place, class Varying>
+static void draw_row(Row* row, const SectorRow& r, Place place, Varying varying)
 {
-    const SectorColours& sc = sector_colours[k];
     const Eye e = eye();
-    Row row;
-    row.n = n;
-    int l[3];
-    for (int i = 0; i <= nt; i++) {
-        double t = tstep * i;
-        double u = 1.0 - t;
-
-        for (int j = 1; j <= n; j++) {
-            row.x[j] = edge_x[j] * t;
-            row.z[j] = edge_z[j] * t;
+    row->n = r.n;
+    if (r.moved)
+        for (int j = 1; j <= r.n; j++) place(j, &row->x[j], &row->z[j]);
+    row_test(row, e, r.y);
+    if (!row->hits) return;
+    const SectorColours& sc = sector_colours[r.k];
+    auto send = [&](auto to_level) {
+        int l[3];
+        l[sc.full] = to_level(r.full);
+        l[sc.reduced] = to_level(r.reduced);
+        for (int h = 0; h < row->hits; h++) {
+            int j = row->hit[h];
+            l[sc.varying] = to_level(varying(j));
+            solid_draw<Keep>(row->ix[j], row->iy[j], l[0], l[1], l[2]);
         }
-        row_test(&row, e, 1.0);
-        if (row.hits) {
-            l[sc.full] = level(1.0);
-            l[sc.reduced] = level(u);
-        }
-        for (int h = 0; h < row.hits; h++) {
-            int j = row.hit[h];
-            l[sc.varying] = level(edge_p[j] * u + edge_q[j]);
-            solid_draw<Keep>(row.ix[j], row.iy[j], l[0], l[1], l[2]);
-        }
-
-        if (prism) {
-            for (int j = 1; j <= n; j++) {
-                row.x[j] = edge_x[j] * t + edge_x[j] * u;
-                row.z[j] = edge_z[j] * t + edge_z[j] * u;
-            }
-        }  // the hexcone's wall point at level t is the top face's, kept in the row
-        row_test(&row, e, t);
-        if (row.hits) {
-            l[sc.full] = level(t);
-            l[sc.reduced] = level(0.0);
-        }
-        for (int h = 0; h < row.hits; h++) {
-            int j = row.hit[h];
-            l[sc.varying] = level(edge_q[j] * t);
-            solid_draw<Keep>(row.ix[j], row.iy[j], l[0], l[1], l[2]);
-        }
-    }
+    };
+    if (gammacorr == 1)
+        send(gamma_level);
+    else
+        send(linear_level);
 }
 
-// Sector by sector: the main pass (401 fine levels by the grid's hue
-// fractions), and in wireframe mode the ring pass (the grid's levels by 400
-// fine hue fractions), which draws the rings of constant level.
 template <bool Keep>
 static void sectors()
 {
-    for (int k = 0; k < 6; k++) {
-        edge_table(k, gstep, ngrid);
-        rows<Keep>(k, 400, 0.0025, ngrid);
-        if (surface == 0) {
-            edge_table(k, 0.0025, 400);
-            rows<Keep>(k, ngrid, gstep, 400);
-        }
-    }
+    Row row;
+    sector_passes(ngrid, gstep, [&row](const SectorRow& r, auto place, auto varying, auto) {
+        draw_row<Keep>(&row, r, place, varying);
+    });
 }
 
 void draw_outer_surfaces()

@@ -8,6 +8,7 @@
 // show stays drawn, so a picture that fails half-way leaves the last good
 // view as it was. The page also keeps, in the program, a copy of the picture
 // at the size it shows it, which the program dims outside the range.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,36 @@ static Picture& shown_one()
 static uint8_t* band = nullptr;     // kBandPixels of RGBA
 static ColourSet* inside = nullptr;  // the picture's colours in the range
 static std::vector<uint8_t> shown_dim;  // the shown copy as the range dims it
+// The picture shown_dim is of, and its tally's count of ranges then, so
+// that a slider's step redims only the pixels of the colours it changed;
+// the opaque pixels of that picture's shown copy by colour, made at its
+// first step: those of the tally's colour k are at[start[k] .. start[k + 1]).
+static const Picture* dimmed_of = nullptr;
+static const ColourSet* dimmed_with = nullptr;
+static uint64_t dimmed_serial = 0;
+static std::vector<uint32_t> by_colour_start, by_colour_at, redim;
+
+static void index_shown(const Picture& p)
+{
+    const ColourTally& t = *p.tally;
+    const uint32_t* rgb = t.rgb();
+    std::vector<uint32_t> colour_of;
+    by_colour_start.assign(t.size() + 1, 0);
+    for (size_t i = 0; i < p.shown.size() / 4; i++) {
+        const uint8_t* q = &p.shown[4 * i];
+        uint32_t c = uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
+        size_t k = size_t(std::lower_bound(rgb, rgb + t.size(), c) - rgb);
+        // Transparent pixels are never dimmed; a shown pixel is one of the
+        // picture's, so its colour is there.
+        colour_of.push_back(q[3] != 0 && k < t.size() && rgb[k] == c ? uint32_t(k) : UINT32_MAX);
+        if (colour_of.back() != UINT32_MAX) by_colour_start[k + 1]++;
+    }
+    for (size_t k = 0; k < t.size(); k++) by_colour_start[k + 1] += by_colour_start[k];
+    by_colour_at.resize(by_colour_start.back());
+    std::vector<uint32_t> fill(by_colour_start.begin(), by_colour_start.end() - 1);
+    for (size_t i = 0; i < colour_of.size(); i++)
+        if (colour_of[i] != UINT32_MAX) by_colour_at[fill[colour_of[i]]++] = uint32_t(i);
+}
 
 // The buffer the page writes a band of pixels into, allocated with the
 // pictures' sets when the first picture comes.
@@ -201,6 +232,9 @@ EXPORT("picture_end") void web_picture_end(int opened)
     last = 1 - last;
     filling = nullptr;
     showing = true;
+    dimmed_of = nullptr;
+    std::vector<uint32_t>().swap(by_colour_start);
+    std::vector<uint32_t>().swap(by_colour_at);
     show_cloud();
     if (!shown_one().live) {  // a camera's next frame fills the other copy again, in the same room
         std::vector<uint8_t>().swap(pictures[1 - last].shown);
@@ -226,10 +260,32 @@ void show_cloud()
 // shown_w x shown_h as given to shown_begin().
 EXPORT("shown_pixels") uint8_t* web_shown_pixels()
 {
-    std::vector<uint8_t>& from = shown_one().shown;
-    if (!cloud_inside) return from.data();  // the page only reads it
-    shown_dim.resize(from.size());
-    dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
+    const Picture& p = shown_one();
+    const std::vector<uint8_t>& from = p.shown;
+    const std::vector<uint32_t>* changed = nullptr;
+    uint64_t serial = 0;
+    bool step = !p.live && p.tally && p.tally->last_changes(&changed, &serial);
+    if (!cloud_inside) {
+        dimmed_of = nullptr;
+        return const_cast<uint8_t*>(from.data());  // the page only reads it
+    }
+    // A step of the shown picture's own range, the one thing since the last
+    // dimming (not the set's colours in the range, say).
+    if (step && dimmed_of == &p && serial == dimmed_serial + 1 && cloud_inside == inside && dimmed_with == inside &&
+        shown_dim.size() == from.size()) {
+        if (by_colour_start.empty()) index_shown(p);
+        redim.clear();
+        for (uint32_t k : *changed)
+            redim.insert(redim.end(), by_colour_at.begin() + by_colour_start[k],
+                         by_colour_at.begin() + by_colour_start[k + 1]);
+        dim_pixels(from.data(), shown_dim.data(), redim.data(), redim.size(), *cloud_inside);
+    } else {
+        shown_dim.resize(from.size());
+        dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
+    }
+    dimmed_of = p.live ? nullptr : &p;
+    dimmed_with = cloud_inside;
+    dimmed_serial = serial;
     return shown_dim.data();
 }
 

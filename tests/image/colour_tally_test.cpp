@@ -119,6 +119,69 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
     }
 }
 
+// A slider's steps: ranges one end apart count and mark 'inside' as a whole
+// pass does, in every unit, through bands that wrap and ends that jump, and
+// after the set was cleared by someone else.
+TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
+{
+    const int w = 300, h = 200;
+    std::vector<uint8_t> rgba = fixture(w, h);
+    ColourTally t, whole;
+    tally_rows(rgba, w, h, &t);
+    tally_rows(rgba, w, h, &whole);
+    t.keep_values();
+    whole.keep_values();
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    for (Units u : {Units::kDegrees, Units::kOpenCv, Units::kOpenCvFull}) {
+        SCOPED_TRACE(units_name(u));
+        const double top[3] = {hue_top(u), level_top(u), level_top(u)};
+        const double unit = u == Units::kDegrees ? 0.5 : 1.0;
+        double end[6] = {0.3 * top[0], 0.6 * top[0], 0.2 * top[1], 0.9 * top[1], 0.1 * top[2], top[2]};
+        ColourSet inside, fresh;
+        std::vector<bool> was(t.size(), false);
+        uint64_t serial = 0;
+        const std::vector<uint32_t>* none;
+        t.last_changes(&none, &serial);
+        int steps = 0;
+        for (int i = 0; i < 600; i++) {
+            int e = next(6), kind = next(20);
+            double max = top[e / 2];
+            if (kind == 0) {
+                end[e] = next(int(max / unit) + 1) * unit;  // a jump
+            } else if (kind == 1) {
+                std::swap(end[0], end[1]);  // the band turns through red, or back
+            } else if (kind == 2) {
+                inside.clear();  // someone else's use of the set
+            } else {
+                end[e] = std::min(max, std::max(0.0, end[e] + (next(2) ? unit : -unit) * (1 + next(3))));
+            }
+            HsvRange r = {end[0], end[1], end[2], end[3], end[4], end[5], u};
+            fresh.clear();
+            uint64_t want = whole.pixels_in(r, &fresh);
+            ASSERT_EQ(t.pixels_in(r, &inside), want) << i;
+            ASSERT_EQ(inside.count(), fresh.count()) << i;
+            for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(inside.test(t.rgb()[k]), fresh.test(t.rgb()[k])) << i;
+            // A step says which colours it changed: exactly those that changed sides.
+            const std::vector<uint32_t>* changed;
+            uint64_t now;
+            if (t.last_changes(&changed, &now)) {
+                steps++;
+                std::vector<bool> moved(t.size(), false);
+                for (uint32_t k : *changed) moved[k] = true;
+                for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(moved[k], was[k] != fresh.test(t.rgb()[k])) << i;
+            }
+            EXPECT_EQ(now, serial + 1);
+            serial = now;
+            for (size_t k = 0; k < t.size(); k++) was[k] = fresh.test(t.rgb()[k]);
+        }
+        EXPECT_GT(steps, 300) << "most ranges were a step from the last";
+    }
+}
+
 TEST(ColourTally, EmptyAndTransparentPictures)
 {
     ColourTally t;

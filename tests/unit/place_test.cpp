@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "view/state.h"
 #include "colour/colour_text.h"
@@ -112,6 +115,45 @@ TEST(Probe, FindsTheSampleEachPixelShows)
         // 8-bit levels lose up to a level of value (300 / 255 pixels of
         // height) and a little hue: the place of a pixel's colour is near it.
         EXPECT_LE(t.worst_8bit, 2) << view;
+    }
+}
+
+// Every mode (surfaces and wireframe, hexcone and prism, outer surfaces and
+// tree, both colour curves) from random angles: at random pixels the probe
+// finds a sample exactly where the frame drew one, with the pixel's levels,
+// and the hue, saturation and value it names lie on that pixel.
+TEST(Probe, AgreesWithTheFrameAtRandomPixelsInEveryMode)
+{
+    std::mt19937 rng(1234);
+    for (int mode = 0; mode < 16; mode++) {
+        char view[96];
+        int ith = rng() % 181, iph = rng() % 360;
+        snprintf(view, sizeof view, "surface=%d prism=%d tree=%d gammacorr=%d ith=%d iph=%d", mode & 1,
+                 mode >> 1 & 1, mode >> 2 & 1, mode >> 3 & 1, ith, iph);
+        draw(view);
+        std::vector<int> lit;  // y * 800 + x
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                if (drawn(x, y)) lit.push_back(y * 800 + x);
+        ASSERT_FALSE(lit.empty()) << view;
+        int probed = 0, level_off = 0, place_off = 0;
+        // Lit pixels and any pixels of the solid's box, in turn.
+        for (int n = 0; n < 1000; n++) {
+            int at = lit[rng() % lit.size()];
+            int x = n % 2 ? at % 800 : 250 + rng() % 300, y = n % 2 ? at / 800 : 100 + rng() % 450;
+            Probe p;
+            bool found = probe_pixel(x, y, &p);
+            ASSERT_EQ(found, drawn(x, y)) << view << " at " << x << ", " << y;
+            if (!found) continue;
+            probed++;
+            for (int c = 0; c < 3; c++) level_off += p.shown[c] != canvas_rgba[y][x][c];
+            double mx, my, mz;
+            colour_place(p.h, p.s, p.v, &mx, &my, &mz);
+            place_off += !on_pixel(mx, my, mz, x, y);
+        }
+        EXPECT_GT(probed, 100) << view;
+        EXPECT_EQ(level_off, 0) << view;
+        EXPECT_EQ(place_off, 0) << view << " of " << probed;
     }
 }
 

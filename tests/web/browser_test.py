@@ -899,6 +899,22 @@ def test_slider_pointer(s):
     want = shown_expected(path, mask, w, h)
     check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from "
                                      "the picture dimmed outside the mask")
+    # Single steps of one end, each drawn before the next, as a slider's
+    # arrow keys make them: the picture shown still follows the range.
+    for slider_id, keys in (("s1", [K.ARROW_LEFT] * 3 + [K.ARROW_RIGHT]), ("h1", [K.ARROW_RIGHT] * 4 + [K.ARROW_LEFT])):
+        slider = d.find_element(By.ID, slider_id)
+        for key in keys:
+            n = d.execute_script("return hsv.rangeMs.length")
+            slider.send_keys(key)
+            wait_for(d, f"return hsv.rangeMs.length > {n} && !hsv.pending", "the step's frame")
+    rng = field(d, "range")
+    check(rng == f"343-40,{s1 - 2}-100,20-100", f"the field says {rng!r} after the steps")
+    _, _, mask = mask_of(s.snapshot, path, rng, s.out)
+    w, h, got = picture_shown(d)
+    want = shown_expected(path, mask, w, h)
+    check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from "
+                                     "the picture dimmed outside the mask after single steps")
+    s.same_picture("slider steps", ["--image", path, "--range", rng])
 
 
 def fit_in_page(d, colours, tolerance):
