@@ -183,8 +183,25 @@ EXPORT("picture_rows") void web_picture_rows(int n)
         filling->tally->add_row(band, n);
 }
 
+// The share range_to_picture() counted last: the range, and the pixels of
+// the picture on show inside it (valid: counted from its tally).
+static HsvRange counted_for;
+static uint64_t counted_in = 0;
+static bool counted = false;
+
+bool shown_pixels_in(const HsvRange& r, uint64_t* in)
+{
+    const HsvRange& c = counted_for;
+    if (!counted || !showing || shown_one().live || c.units != r.units || c.h1 != r.h1 || c.h2 != r.h2 ||
+        c.s1 != r.s1 || c.s2 != r.s2 || c.v1 != r.v1 || c.v2 != r.v2)
+        return false;
+    *in = counted_in;
+    return true;
+}
+
 void range_to_picture()
 {
+    counted = false;
     cloud_inside = nullptr;
     if (!showing) return describe_range(nullptr, 0.0);
     if (set_cloud(page_range.set ? &page_range.range : nullptr)) return;
@@ -193,6 +210,9 @@ void range_to_picture()
     const HsvRange& r = page_range.range;
     uint64_t in = p.live ? live_pixels_in(r, inside) : p.tally->pixels_in(r, inside);
     uint64_t all = p.live ? p.colours->pixels() : p.tally->pixels();
+    counted_for = r;
+    counted_in = in;
+    counted = !p.live;
     cloud_inside = inside;
     describe_range(&r, all ? 100.0 * in / all : 0.0);
 }

@@ -45,19 +45,16 @@ static bool same_range(const HsvRange& a, const HsvRange& b)
            a.v2 == b.v2;
 }
 
-// The picture's pixels inside r: the tally's count for the picture on show,
-// each colour tested for the others (kept until the range changes).
+// The picture's pixels inside r: for the picture on show, as it counted
+// them for the range; for the others each colour tested (kept until the
+// range changes).
 static uint64_t pixels_in(SetPicture& p, const HsvRange& r)
 {
     if (p.counted && same_range(p.counted_for, r)) return p.in;
-    ShownPicture s;
     uint64_t in = 0;
-    if (p.key == shown_key && shown_picture(&s) && s.tally) {
-        in = s.tally->pixels_in(r, nullptr);
-    } else {
+    if (p.key != shown_key || !shown_pixels_in(r, &in))
         for (size_t i = 0; i < p.rgb.size(); i++)
             if (colour_in_range(r, p.rgb[i])) in += p.count[i];
-    }
     p.counted = true;
     p.counted_for = r;
     p.in = in;

@@ -51,6 +51,9 @@ bool width_height_fit(int width, int height);
 void range_to_picture();
 // The cloud is made anew: the picture on show's colours, or the set's.
 void show_cloud();
+// The pixels of the picture on show inside r, where the last range it
+// followed was r (its tally is then not asked again).
+bool shown_pixels_in(const HsvRange& r, uint64_t* in);
 
 // --- camera.cpp: a camera's frames ---
 
