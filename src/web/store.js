@@ -6,7 +6,7 @@
 // record carries the version of its layout: one from another version is
 // refused whole, with a line, never half-read.
 import { hsv } from './program.js';
-import { oneLine } from './picture.js';
+import { oneLine, picture } from './picture.js';
 import { items, restoreItem, showItem, clearSet, cloudAllOn, setCloudAll, showSetControls } from './set.js';
 import { picksToStore, toleranceText, restoreTolerance, describePicks } from './picks.js';
 import { on } from './events.js';
@@ -75,7 +75,7 @@ async function write(stores, fn) {
 }
 
 function pageRecord() {
-  const shown = items.find((item) => item.li.classList.contains('shown'));
+  const shown = picture?.item;
   return {
     layout: LAYOUT,
     order: items.map((item) => item.id),
