@@ -363,6 +363,43 @@ bool ColourTally::kept_in(const HsvRange& r, size_t k) const
 // value on that end's axis lies between the end's two places, which the
 // buckets of that axis find. Returns false (nothing done) otherwise, or
 // where the step would test more than an eighth of the colours.
+static double bucket_scale(Units u)
+{
+    return u == Units::kDegrees ? 4.0 : 1.0;  // buckets of a quarter degree or percent, or a step
+}
+
+static int bucket_count(Units u)
+{
+    return int(std::max(hue_top(u), level_top(u)) * bucket_scale(u)) + 2;
+}
+
+void ColourTally::make_order(int axis, Units u) const
+{
+    if (order_units_ != u)
+        for (int a = 0; a < 3; a++) start_[a].clear(), order_[a].clear();
+    order_units_ = u;
+    const double scale = bucket_scale(u);
+    const int buckets = bucket_count(u);
+    std::vector<uint32_t>& start = start_[axis];
+    start.assign(size_t(buckets) + 1, 0);
+    std::vector<uint32_t> at(rgb_.size());
+    for (size_t k = 0; k < rgb_.size(); k++) {
+        at[k] = uint32_t(std::min(buckets - 1, std::max(0, int(value_of(axis, k, u) * scale))));
+        start[at[k] + 1]++;
+    }
+    for (int b = 0; b < buckets; b++) start[size_t(b) + 1] += start[size_t(b)];
+    order_[axis].resize(rgb_.size());
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < rgb_.size(); k++) order_[axis][fill[at[k]]++] = uint32_t(k);
+}
+
+void ColourTally::prepare_steps(Units u) const
+{
+    if (!values_ready(u)) return;
+    for (int axis = 0; axis < 3; axis++)
+        if (start_[axis].empty() || order_units_ != u) make_order(axis, u);
+}
+
 bool ColourTally::last_changes(const std::vector<uint32_t>** colours, uint64_t* serial) const
 {
     *colours = &changed_;
@@ -389,24 +426,9 @@ bool ColourTally::step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) c
         return true;
     }
     const int axis = moved / 2;
-    const double scale = r.units == Units::kDegrees ? 4.0 : 1.0;  // buckets of a quarter degree or percent
-    const int buckets = int(std::max(hue_top(r.units), level_top(r.units)) * scale) + 2;
-    if (start_[axis].empty() || order_units_ != r.units) {
-        if (order_units_ != r.units)
-            for (int a = 0; a < 3; a++) start_[a].clear(), order_[a].clear();
-        order_units_ = r.units;
-        std::vector<uint32_t>& start = start_[axis];
-        start.assign(size_t(buckets) + 1, 0);
-        std::vector<uint32_t> at(rgb_.size());
-        for (size_t k = 0; k < rgb_.size(); k++) {
-            at[k] = uint32_t(std::min(buckets - 1, std::max(0, int(value_of(axis, k, r.units) * scale))));
-            start[at[k] + 1]++;
-        }
-        for (int b = 0; b < buckets; b++) start[size_t(b) + 1] += start[size_t(b)];
-        order_[axis].resize(rgb_.size());
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t k = 0; k < rgb_.size(); k++) order_[axis][fill[at[k]]++] = uint32_t(k);
-    }
+    const double scale = bucket_scale(r.units);
+    const int buckets = bucket_count(r.units);
+    if (start_[axis].empty() || order_units_ != r.units) make_order(axis, r.units);
     // One bucket either side, for a value that lands on a bucket's edge.
     double a = std::min(now[moved], was[moved]), b = std::max(now[moved], was[moved]);
     int b0 = std::max(0, int(a * scale) - 1), b1 = std::min(buckets - 1, int(b * scale) + 1);

@@ -41,6 +41,9 @@ public:
     // false where it filled 'inside' anew. *serial counts those calls, so that one who follows
     // each of them can tell none was missed.
     bool last_changes(const std::vector<uint32_t>** colours, uint64_t* serial) const;
+    // Sorts the kept colours along each axis for steps in units u now (as
+    // the first step along each would), where their values are kept.
+    void prepare_steps(Units u) const;
     // For many ranges over the same colours, as a slider sets them: keeps
     // each colour's hue and its largest and smallest level (10 bytes a
     // colour) until the next picture, so that a range costs a test per
@@ -81,6 +84,7 @@ private:
     mutable std::vector<uint32_t> order_[3], start_[3];
     mutable Units order_units_ = Units::kDegrees;
     bool values_ready(Units u) const;
+    void make_order(int axis, Units u) const;
     double value_of(int axis, size_t k, Units u) const;
     bool kept_in(const HsvRange& r, size_t k) const;
     bool step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) const;

@@ -57,26 +57,35 @@ static const ColourSet* dimmed_with = nullptr;
 static uint64_t dimmed_serial = 0;
 static std::vector<uint32_t> by_colour_start, by_colour_at, redim;
 
+// The shown copy's opaque pixels sorted by colour (a byte of the colour a
+// pass), then walked beside the tally's colours, which are in order too.
 static void index_shown(const Picture& p)
 {
     const ColourTally& t = *p.tally;
-    const uint32_t* rgb = t.rgb();
-    std::vector<uint32_t> colour_of;
-    by_colour_start.assign(t.size() + 1, 0);
+    std::vector<uint64_t> keys, sorted;  // 0xRRGGBB << 32 | the pixel's index
     for (size_t i = 0; i < p.shown.size() / 4; i++) {
         const uint8_t* q = &p.shown[4 * i];
-        uint32_t c = uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2];
-        size_t k = size_t(std::lower_bound(rgb, rgb + t.size(), c) - rgb);
-        // Transparent pixels are never dimmed; a shown pixel is one of the
-        // picture's, so its colour is there.
-        colour_of.push_back(q[3] != 0 && k < t.size() && rgb[k] == c ? uint32_t(k) : UINT32_MAX);
-        if (colour_of.back() != UINT32_MAX) by_colour_start[k + 1]++;
+        if (q[3] != 0) keys.push_back(uint64_t(q[0]) << 48 | uint64_t(q[1]) << 40 | uint64_t(q[2]) << 32 | i);
     }
-    for (size_t k = 0; k < t.size(); k++) by_colour_start[k + 1] += by_colour_start[k];
-    by_colour_at.resize(by_colour_start.back());
-    std::vector<uint32_t> fill(by_colour_start.begin(), by_colour_start.end() - 1);
-    for (size_t i = 0; i < colour_of.size(); i++)
-        if (colour_of[i] != UINT32_MAX) by_colour_at[fill[colour_of[i]]++] = uint32_t(i);
+    sorted.resize(keys.size());
+    for (int shift = 32; shift < 56; shift += 8) {
+        size_t at[257] = {0};
+        for (uint64_t k : keys) at[(k >> shift & 255) + 1]++;
+        for (int d = 0; d < 256; d++) at[d + 1] += at[d];
+        for (uint64_t k : keys) sorted[at[k >> shift & 255]++] = k;
+        keys.swap(sorted);
+    }
+    // A shown pixel is one of the picture's, so its colour is among the
+    // tally's; one that is not (none should be) is never redimmed.
+    by_colour_start.assign(t.size() + 1, 0);
+    by_colour_at.clear();
+    size_t i = 0;
+    for (size_t k = 0; k < t.size(); k++) {
+        by_colour_start[k] = uint32_t(by_colour_at.size());
+        while (i < keys.size() && (keys[i] >> 32) < t.rgb()[k]) i++;
+        for (; i < keys.size() && (keys[i] >> 32) == t.rgb()[k]; i++) by_colour_at.push_back(uint32_t(keys[i]));
+    }
+    by_colour_start[t.size()] = uint32_t(by_colour_at.size());
 }
 
 // The buffer the page writes a band of pixels into, allocated with the
@@ -254,6 +263,17 @@ void show_cloud()
         range_to_picture();
     }
     changed();
+}
+
+// Sorts out for the picture on show (not a camera's frame) what a slider's
+// first step would: its colours along each axis in the units, and the
+// shown copy's pixels by colour.
+EXPORT("picture_prepare") void web_picture_prepare()
+{
+    const Picture& p = shown_one();
+    if (!showing || p.live || !p.tally) return;
+    p.tally->prepare_steps(page_range.units);
+    if (by_colour_start.empty()) index_shown(p);
 }
 
 // The shown copy of the picture on show, dimmed outside the range: RGBA,

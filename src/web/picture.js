@@ -9,7 +9,7 @@
 // a decoded file's here; camera.js hands its frames' to showPicture().
 import { hsv, program, programText, toProgram, drawn } from './program.js';
 import { greyPng } from './png.js';
-import { emit } from './events.js';
+import { emit, on } from './events.js';
 
 const byId = (id) => document.getElementById(id);
 const pictureForm = byId('picture-form');
@@ -187,8 +187,17 @@ export function showPicture(source, name, opened, item = null) {
     shown.height = sh;
   }
   showDimmed();
-  if (!again) emit('picture');
+  if (!again) {
+    emit('picture');
+    // Once it is drawn, while the user looks: what a slider's first step
+    // would otherwise sort out (its colours along each axis, the shown
+    // pixels by colour).
+    setTimeout(() => picture?.source === source && program.picture_prepare(), 50);
+  }
 }
+
+// The same for a step in other units, once the range has been converted.
+on('units', () => setTimeout(() => picture && program.picture_prepare(), 50));
 
 // A PNG or JPEG file decoded by the browser, as a pixel source; throws with
 // the reason in a line ('' where a later opening took its place).
