@@ -15,6 +15,12 @@
 # (tests/web/bench_camera.py). With --separate, only picks of an object and
 # of its background over a 12-megapixel photo: from each pick's release to
 # the frame drawn with the new best range (tests/web/bench_separate.py).
+# With --module [A.wasm B.wasm ...], only the module's frame in Node against
+# the native compute frame, the two taken in turn round by round (ROUNDS,
+# default 6) so that they share the machine's ups and downs: per mode the
+# best round of each and their ratio, and the ratio's geometric mean over the
+# four modes, with linear colour and with gamma; several modules are taken in
+# turn within each round (default: the site's, build-web/site/hsv.wasm).
 # Reports; asserts nothing.
 set -e
 cd "$(dirname "$0")/.."
@@ -22,15 +28,68 @@ drag=0
 range=0
 camera=0
 separate=0
+module=0
 case "$1" in
   "") ;;
   --drag) drag=1 ;;
   --range) range=1 ;;
   --camera) camera=1 ;;
   --separate) separate=1 ;;
-  *) echo "usage: $0 [--drag | --range | --camera | --separate]" >&2; exit 2 ;;
+  --module) module=1; shift ;;
+  *) echo "usage: $0 [--drag | --range | --camera | --separate | --module [MODULE.wasm ...]]" >&2; exit 2 ;;
 esac
 scripts/setup.sh test
+if [ $module -eq 1 ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHSV_BENCH=ON > /dev/null
+  cmake --build build -j2 --target frame-bench > /dev/null
+  if [ $# -eq 0 ]; then
+    ./web build > /dev/null
+    set -- build-web/site/hsv.wasm
+  fi
+  out=build/web-module
+  rm -rf $out
+  mkdir -p $out
+  rounds="${ROUNDS:-6}"
+  echo "The module in Node and the native compute frame, in turn ($rounds rounds) ..."
+  for r in $(seq "$rounds"); do
+    build/bench/frame-bench --benchmark_filter='^frame/' --benchmark_repetitions=3 \
+      --benchmark_format=json > $out/native-$r.json
+    node bench/web_frame.mjs "$@" 41 1 --cpu > $out/node-$r.txt
+  done
+  exec python3 - $out "$@" <<'PY'
+import glob, json, math, sys
+out, modules = sys.argv[1], sys.argv[2:]
+native, node = {}, {}
+for path in glob.glob(out + "/native-*.json"):
+    for r in json.load(open(path))["benchmarks"]:
+        if r.get("run_type") == "iteration":
+            native.setdefault(r["run_name"].split("/")[1], []).append(r["cpu_time"])
+for path in glob.glob(out + "/node-*.txt"):
+    for line in open(path):
+        w = line.split()
+        if len(w) == 1 + 2 * len(modules) and w[0] in native:
+            for i in range(len(modules)):
+                node.setdefault((w[0], i), []).append(float(w[1 + 2 * i]))
+modes = ["pyramid_surface", "prism_surface_base", "tree_surface", "wireframe"]
+print(f"{'mode (ms)':26} {'native':>7} " + " ".join(f"{'module ' + str(i + 1):>9} {'ratio':>5}"
+                                                  for i in range(len(modules))))
+for group in (modes, [m + "_gamma" for m in modes]):
+    logs = [0.0] * len(modules)
+    for m in group:
+        n = min(native[m])
+        row = f"{m:26} {n:7.2f} "
+        for i in range(len(modules)):
+            b = min(node[(m, i)])
+            logs[i] += math.log(b / n)
+            row += f"{b:9.2f} {b / n:5.2f} "
+        print(row)
+    print(f"{'geometric mean':34} " + " ".join(f"{'':9} {math.exp(v / len(group)):5.2f}" for v in logs))
+for i, f in enumerate(modules):
+    print(f"module {i + 1}: {f}")
+print("(CPU time per frame, the best of each side's rounds: 3 repetitions of frame-bench, 41 frames of"
+      " bench/web_frame.mjs --cpu)")
+PY
+fi
 if [ $camera -eq 1 ]; then
   ./web build > /dev/null
   echo "A camera's frames, the module's part in Node (bench/web_camera.mjs) ..."

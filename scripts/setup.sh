@@ -9,7 +9,11 @@ what="${1:-test}"
 build="g++ cmake make freeglut3-dev libgl-dev libpng-dev libjpeg-dev pkg-config"
 runtime="libgl1-mesa-dri"
 tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-dev libxtst-dev python3 binutils python3-opencv python3-numpy"
-web="clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 python3"
+# The web build's LLVM version: the one src/web/wasm32-wasi.cmake sets (llvm-N
+# for its archiver). Debian has one libc++ for wasm32 installed at a time:
+# installing this one removes another version's.
+llvm=$(sed -n 's/^set(HSV_WASM_LLVM \([0-9]*\))$/\1/p' "$(dirname "$0")/../src/web/wasm32-wasi.cmake")
+web="clang-$llvm lld-$llvm llvm-$llvm wasi-libc libc++-$llvm-dev-wasm32 libc++abi-$llvm-dev-wasm32 libclang-rt-$llvm-dev-wasm32 python3"
 webtests="chromium chromium-driver python3-selenium nodejs ffmpeg"
 package="dpkg-dev file lintian desktop-file-utils appstream xdotool python3-pil"
 fuzz="clang-14 libfuzzer-14-dev libclang-rt-14-dev"
