@@ -44,6 +44,15 @@ log="${HSV_SETUP_LOG:-/tmp/hsv-setup-$(id -u).log}"
 echo "Installing Debian packages:$missing"
 echo "  (apt-get's output: $log) ..."
 export DEBIAN_FRONTEND=noninteractive
+# The web build's LLVM comes with Debian 12's security updates, which a
+# minimal Debian 12 (a container, a debootstrap root) may not list among its
+# sources: where none lists them, they are added, from Debian's own mirror.
+security=/etc/apt/sources.list.d/hsv-debian-security.list
+if grep -q 'VERSION_CODENAME=bookworm' /etc/os-release 2>/dev/null \
+   && ! grep -rqs 'bookworm-security' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "  (adding Debian 12's security updates to apt's sources: $security)"
+  echo "deb http://deb.debian.org/debian-security bookworm-security main" | $sudo tee "$security" > /dev/null
+fi
 if ! { $sudo apt-get -o DPkg::Lock::Timeout=300 update \
        && $sudo apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends $missing; } > "$log" 2>&1; then
   echo "Installing the packages failed. The end of $log:" >&2

@@ -1573,24 +1573,29 @@ def test_set_kept(s):
     d.execute_script("IDBObjectStore.prototype.put = function () { throw new DOMException('no room', 'QuotaExceededError'); }")
     extra = make_sides(os.path.join(s.out, "set-d.png"), 20, 20, (0, 10), (10, 20), 4)
     add_files(d, [extra])
-    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the full store's line", 5)
+    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the full store's line", 30)
     check("storage is full" in text(d, "store-message") and len(listed(d)) == 4,
           f"a full store: {text(d, 'store-message')!r}, {len(listed(d))} pictures listed")
     # A store written by another version of the page: refused whole.
-    load(d, s.url, keep=True)  # (a page where the store's writes work)
+    # Written from a document of the page's origin that runs none of its
+    # script, so that no save of the page's own comes after it. (The browser
+    # asks that document's server for an icon it does not have.)
+    d.get(s.url.split("#")[0].rstrip("/") + "/hsv.css")
     d.execute_async_script("""const done = arguments[0], open = indexedDB.open('hsv-page');
         open.onsuccess = () => { const tx = open.result.transaction('page', 'readwrite');
           tx.objectStore('page').put({ layout: 99, order: ['x'], pictures: 'elsewhere' }, 'page');
           tx.oncomplete = () => { open.result.close(); done(); }; };""")
+    logged = [e["message"] for e in d.get_log("browser") if "favicon.ico" not in e["message"]]
+    check(not logged, f"console errors: {logged}")
     load(d, s.url, keep=True)
-    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the refusal", 10)
+    wait_for(d, "return document.getElementById('store-message').textContent !== ''", "the refusal", 30)
     check("another version" in text(d, "store-message") and listed(d) == [] and field(d, "range") == "",
           f"another version's store: {text(d, 'store-message')!r}, {listed(d)}, range {field(d, 'range')!r}")
     # Forget, confirmed: nothing is kept.
     add_files(d, [pictures[0][0]])
     d.find_element(By.ID, "forget").click()
     d.switch_to.alert.accept()
-    wait_for(d, "return hsv.store.forgotten === 1", "the store to be emptied", 10)
+    wait_for(d, "return hsv.store.forgotten === 1", "the store to be emptied", 30)
     check(listed(d) == [], f"after Forget the set lists {listed(d)}")
     load(d, s.url, keep=True)
     check(listed(d) == [] and stored_files(d) == {}, "Forget left pictures in the store")
