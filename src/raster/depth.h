@@ -55,11 +55,10 @@ inline bool zkeep(int ix, int iy, double d)
 // row may share pixels.
 struct Row {
     int n;
+    double x[401], z[401];  // for a caller that places the samples beforehand
     int ix[401], iy[401];
     double b[401];   // zproject_across()'s b, for the same samples at another height
-    int cell[401];   // ix * 600 + iy: the offset of the sample's cell in zbuf
     double d[401];
-    float fd[401];   // d as the cell stores it
     int hits;
     int hit[400];
 };
@@ -74,7 +73,10 @@ inline bool well_inside(int ix, int iy)
 // does it. The samples of a row lie on the segment between its end samples,
 // so their pixels lie in the end pixels' box, give or take a pixel of
 // rounding: when both ends are two pixels inside the raster, so is every
-// sample, and the test needs no bounds.
+// sample, and the test needs no bounds. The loop waits on the cells it has
+// just written (neighbouring samples often share one), not on its
+// arithmetic, so the cell's offset and the depth as stored are formed here
+// rather than in the projection, which runs at its arithmetic's pace.
 inline void row_depth(Row* r)
 {
     const int n = r->n;
@@ -83,8 +85,8 @@ inline void row_depth(Row* r)
         float* zcell = &zbuf[0][0];
         int* hit = r->hit;
         for (int j = 1; j <= n; j++) {
-            float* c = zcell + r->cell[j];
-            float old = *c, fd = r->fd[j];
+            float* c = zcell + (r->ix[j] * 600 + r->iy[j]);
+            float old = *c, fd = (float)r->d[j];
             *c = old < fd ? fd : old;
             *hit = j;
             hit += r->d[j] > (double)old;
@@ -100,33 +102,29 @@ inline void row_depth(Row* r)
 }
 
 // Projects and depth-tests the row whose sample j is at the model point
-// (x, y, z) that place(j, &x, &z) gives.
-template <class Place>
+// (x, y, z) that place(j, &x, &z) gives; with Again, keeps what
+// row_test_at() needs to test the same samples at another height.
+template <bool Again = false, class Place>
 inline void row_test(Row* r, const Eye e, double y, int n, Place place)
 {
     double yst = y * e.st, yct = y * e.ct;
     r->n = n;
     for (int j = 1; j <= n; j++) {
-        double x, z;
+        double x, z, b;
         place(j, &x, &z);
-        zproject_across(e, x, z, &r->ix[j], &r->b[j]);
-        zproject_up(e, r->b[j], yst, yct, &r->iy[j], &r->d[j]);
-        r->cell[j] = r->ix[j] * 600 + r->iy[j];
-        r->fd[j] = (float)r->d[j];
+        zproject_across(e, x, z, &r->ix[j], &b);
+        zproject_up(e, b, yst, yct, &r->iy[j], &r->d[j]);
+        if (Again) r->b[j] = b;
     }
     row_depth(r);
 }
 
-// row_test() for the last row's samples moved to height y: their pixel
-// columns and b stay.
+// row_test() for the last row's samples (tested with Again) moved to
+// height y: their pixel columns and b stay.
 inline void row_test_at(Row* r, const Eye e, double y)
 {
     double yst = y * e.st, yct = y * e.ct;
-    for (int j = 1; j <= r->n; j++) {
-        zproject_up(e, r->b[j], yst, yct, &r->iy[j], &r->d[j]);
-        r->cell[j] = r->ix[j] * 600 + r->iy[j];
-        r->fd[j] = (float)r->d[j];
-    }
+    for (int j = 1; j <= r->n; j++) zproject_up(e, r->b[j], yst, yct, &r->iy[j], &r->d[j]);
     row_depth(r);
 }
 

@@ -26,7 +26,13 @@ static void send_row(const Row* row, const LeafRow& r, Colour colour, Level to_l
 template <bool Keep, class Place, class Colour>
 static void draw_row(Row* row, const LeafRow& r, Place place, Colour colour)
 {
-    row_test(row, eye(), r.y, r.n, place);
+    // A leaf's points are placed in a loop of their own: formed within the
+    // projection's loop, they leave it short of registers.
+    for (int j = 1; j <= r.n; j++) place(j, &row->x[j], &row->z[j]);
+    row_test(row, eye(), r.y, r.n, [row](int j, double* x, double* z) {
+        *x = row->x[j];
+        *z = row->z[j];
+    });
     if (gammacorr == 1)
         send_row<Keep>(row, r, colour, [](double c) { return gamma_level(c); });
     else

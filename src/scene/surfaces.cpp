@@ -38,10 +38,13 @@ static void send_row(const Row* row, const SectorRow& r, Varying varying, Level 
 template <bool Keep, class Place, class Varying>
 static void draw_row(Row* row, const SectorRow& r, Place place, Varying varying)
 {
-    if (r.moved)
+    // The hexcone's wall rows are its face rows moved down (surfaces.h).
+    if (!r.moved)
+        row_test_at(row, eye(), r.y);
+    else if (prism)
         row_test(row, eye(), r.y, r.n, place);
     else
-        row_test_at(row, eye(), r.y);
+        row_test<true>(row, eye(), r.y, r.n, place);
     if (!row->hits) return;
     if (gammacorr == 1)
         send_row<Keep>(row, r, varying, [](double c) { return gamma_level(c); });
