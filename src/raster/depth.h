@@ -66,7 +66,7 @@ struct Row {
 // Whether a pixel is inside the raster by two pixels.
 inline bool well_inside(int ix, int iy)
 {
-    return (unsigned)(ix - 2) <= 795u && (unsigned)(iy - 2) <= 595u;
+    return (unsigned)ix - 2u <= 795u && (unsigned)iy - 2u <= 595u;
 }
 
 // The depth test of a projected row, sample by sample in order, as zkeep()
