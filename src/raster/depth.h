@@ -47,33 +47,85 @@ inline bool zkeep(int ix, int iy, double d)
     return d > (double)old;
 }
 
-// One row of samples at a common height y, depth-tested together: the caller
-// fills x and z of samples 1..n (numbered by the loop index that made them),
-// row_test() lists the ones to draw, in order, and the caller sends them.
-// Projecting the whole row first, with nothing but arithmetic, lets the
-// compiler do two samples at a time; the depth buffer is then read and
-// written one sample at a time, in order, as samples of a row may share
-// pixels.
+// One row of samples 1..n at a common height y, depth-tested together:
+// row_test() projects them and lists the ones to draw, in order, and the
+// caller sends them. Projecting the whole row first, with nothing but
+// arithmetic, lets the compiler do two samples at a time; the depth buffer
+// is then read and written one sample at a time, in order, as samples of a
+// row may share pixels.
 struct Row {
     int n;
-    double x[401], z[401];
+    double x[401], z[401];  // for a caller that places the samples beforehand
     int ix[401], iy[401];
+    double b[401];   // zproject_across()'s b, for the same samples at another height
     double d[401];
     int hits;
     int hit[400];
 };
 
-inline void row_test(Row* r, const Eye& e, double y)
+// Whether a pixel is inside the raster by two pixels.
+inline bool well_inside(int ix, int iy)
 {
-    double yst = y * e.st, yct = y * e.ct;
-    for (int j = 1; j <= r->n; j++)
-        zproject(e, r->x[j], yst, yct, r->z[j], &r->ix[j], &r->iy[j], &r->d[j]);
+    return (unsigned)ix - 2u <= 795u && (unsigned)iy - 2u <= 595u;
+}
+
+// The depth test of a projected row, sample by sample in order, as zkeep()
+// does it. The samples of a row lie on the segment between its end samples,
+// so their pixels lie in the end pixels' box, give or take a pixel of
+// rounding: when both ends are two pixels inside the raster, so is every
+// sample, and the test needs no bounds. The loop waits on the cells it has
+// just written (neighbouring samples often share one), not on its
+// arithmetic, so the cell's offset and the depth as stored are formed here
+// rather than in the projection, which runs at its arithmetic's pace.
+inline void row_depth(Row* r)
+{
+    const int n = r->n;
     int h = 0;
-    for (int j = 1; j <= r->n; j++) {
-        r->hit[h] = j;
-        h += zkeep(r->ix[j], r->iy[j], r->d[j]);
+    if (well_inside(r->ix[1], r->iy[1]) && well_inside(r->ix[n], r->iy[n])) {
+        float* zcell = &zbuf[0][0];
+        int* hit = r->hit;
+        for (int j = 1; j <= n; j++) {
+            float* c = zcell + (r->ix[j] * 600 + r->iy[j]);
+            float old = *c, fd = (float)r->d[j];
+            *c = old < fd ? fd : old;
+            *hit = j;
+            hit += r->d[j] > (double)old;
+        }
+        h = hit - r->hit;
+    } else {
+        for (int j = 1; j <= n; j++) {
+            r->hit[h] = j;
+            h += zkeep(r->ix[j], r->iy[j], r->d[j]);
+        }
     }
     r->hits = h;
+}
+
+// Projects and depth-tests the row whose sample j is at the model point
+// (x, y, z) that place(j, &x, &z) gives; with Again, keeps what
+// row_test_at() needs to test the same samples at another height.
+template <bool Again = false, class Place>
+inline void row_test(Row* r, const Eye e, double y, int n, Place place)
+{
+    double yst = y * e.st, yct = y * e.ct;
+    r->n = n;
+    for (int j = 1; j <= n; j++) {
+        double x, z, b;
+        place(j, &x, &z);
+        zproject_across(e, x, z, &r->ix[j], &b);
+        zproject_up(e, b, yst, yct, &r->iy[j], &r->d[j]);
+        if (Again) r->b[j] = b;
+    }
+    row_depth(r);
+}
+
+// row_test() for the last row's samples (tested with Again) moved to
+// height y: their pixel columns and b stay.
+inline void row_test_at(Row* r, const Eye e, double y)
+{
+    double yst = y * e.st, yct = y * e.ct;
+    for (int j = 1; j <= r->n; j++) zproject_up(e, r->b[j], yst, yct, &r->iy[j], &r->d[j]);
+    row_depth(r);
 }
 
 // Sends a sample that passed the depth test: its colour, as levels, and its

@@ -11,9 +11,7 @@ template <bool Keep, class Place>
 static void draw_row(Row* row, const BaseRow& r, Place place)
 {
     const Eye e = eye();
-    row->n = r.n;
-    for (int j = 1; j <= r.n; j++) place(j, &row->x[j], &row->z[j]);
-    row_test(row, e, r.y);
+    row_test(row, e, r.y, r.n, place);
     for (int h = 0; h < row->hits; h++) solid_draw<Keep>(row->ix[row->hit[h]], row->iy[row->hit[h]], 0, 0, 0);
 }
 

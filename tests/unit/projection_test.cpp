@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include <GL/glut.h>
 
@@ -155,6 +158,50 @@ TEST_F(ZPoint, SamplesOffTheRasterTouchNothing)
     EXPECT_TRUE(canvas::st.calls.empty());
     for (int x = 0; x < 800; x++)
         for (int y = 0; y < 600; y++) ASSERT_EQ(zbuf[x][y], -1000.0f) << x << "," << y;
+}
+
+// A row's depth test against zkeep() sample by sample: rows across the
+// raster's edges (tested with bounds), rows inside it (tested without), and
+// rows over the same pixels, nearer and farther, so that cells are shared.
+TEST_F(ZPoint, RowTestIsZkeepSampleBySample)
+{
+    struct Segment {
+        double x0, z0, x1, z1, y;
+    };
+    const Segment rows[] = {
+        {-1.8, 0.1, 1.8, 0.1, 0.5},     // off both sides
+        {-0.4, -0.3, 0.4, 0.3, 0.6},    // inside
+        {-0.4, 0.3, 0.4, -0.3, 0.6},    // crossing it at the same height
+        {-0.4, -0.3, 0.4, 0.3, 0.6},    // again: equal depths
+        {-0.3, -0.2, 0.3, 0.1, 0.9},    // nearer
+        {0.0, 0.0, 0.0, 0.0, 0.6},      // every sample on one pixel
+        {0.0, 0.0, 0.0, 0.0, 0.0},      // and at depth 0, a float: the first stays
+        {-1.66, 0.0, 0.0, 0.0, 0.3},    // one end a pixel inside the left edge
+        {0.2, 0.0, 0.2, 0.0, 1.9},      // above the top edge
+    };
+    const int n = 200;
+    static Row row;
+    std::vector<std::pair<int, int>> drawn, want;
+    for (const Segment& s : rows) {
+        row_test(&row, eye(), s.y, n, [&s](int j, double* x, double* z) {
+            *x = s.x0 + (s.x1 - s.x0) * (j / 200.0);
+            *z = s.z0 + (s.z1 - s.z0) * (j / 200.0);
+        });
+        for (int h = 0; h < row.hits; h++) drawn.push_back({row.ix[row.hit[h]], row.iy[row.hit[h]]});
+    }
+    static float after[800][600];
+    memcpy(after, zbuf, sizeof zbuf);
+    zclear();
+    for (const Segment& s : rows)
+        for (int j = 1; j <= n; j++) {
+            double x = s.x0 + (s.x1 - s.x0) * (j / 200.0), z = s.z0 + (s.z1 - s.z0) * (j / 200.0);
+            int ix, iy;
+            proj(x, s.y, z, &ix, &iy);
+            if (zkeep(ix, iy, getz(x, s.y, z))) want.push_back({ix, iy});
+        }
+    EXPECT_EQ(drawn, want);
+    EXPECT_GT(want.size(), 400u);
+    EXPECT_EQ(memcmp(after, zbuf, sizeof zbuf), 0);
 }
 
 struct Angle {
