@@ -45,6 +45,13 @@ bool in_range(const HsvRange& r, double h, double s, double v);
 // Whether the colour 0xRRGGBB lies in the range, in its units.
 bool colour_in_range(const HsvRange& r, uint32_t rgb);
 
+// Whether two ranges are the same ends in the same units.
+inline bool same_range(const HsvRange& a, const HsvRange& b)
+{
+    return a.units == b.units && a.h1 == b.h1 && a.h2 == b.h2 && a.s1 == b.s1 && a.s2 == b.s2 && a.v1 == b.v1 &&
+           a.v2 == b.v2;
+}
+
 // Where the range's ends lie in degrees and percent, to draw its shape.
 HsvRange range_in_degrees(const HsvRange& r);
 

@@ -272,9 +272,7 @@ uint64_t ColourTally::pixels_in(const HsvRange& r, ColourSet* inside) const
     // The last range again: its count, and 'inside' as it is (nothing
     // changes, so this is no new range to follow). The page asks this of
     // the picture on show for its list, and again as its views follow.
-    if (last_valid_ && r.units == last_.units && r.h1 == last_.h1 && r.h2 == last_.h2 && r.s1 == last_.s1 &&
-        r.s2 == last_.s2 && r.v1 == last_.v1 && r.v2 == last_.v2 &&
-        (!inside || (inside == last_inside_ && inside->clears() == last_clears_)))
+    if (last_valid_ && same_range(r, last_) && (!inside || (inside == last_inside_ && inside->clears() == last_clears_)))
         return last_pixels_;
     if (inside) serial_++;
     stepped_ = inside && step(r, inside, &n);
@@ -421,10 +419,7 @@ bool ColourTally::step(const HsvRange& r, ColourSet* inside, uint64_t* pixels) c
         if (moved >= 0) return false;
         moved = e;
     }
-    if (moved < 0) {
-        *pixels = last_pixels_;
-        return true;
-    }
+    if (moved < 0) return false;  // the same range: pixels_in() answers it before a step
     const int axis = moved / 2;
     const double scale = bucket_scale(r.units);
     const int buckets = bucket_count(r.units);

@@ -39,12 +39,6 @@ static SetPicture* find(int key)
     return nullptr;
 }
 
-static bool same_range(const HsvRange& a, const HsvRange& b)
-{
-    return a.units == b.units && a.h1 == b.h1 && a.h2 == b.h2 && a.s1 == b.s1 && a.s2 == b.s2 && a.v1 == b.v1 &&
-           a.v2 == b.v2;
-}
-
 // The picture's pixels inside r: for the picture on show, as it counted
 // them for the range; for the others each colour tested (kept until the
 // range changes).
