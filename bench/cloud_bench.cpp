@@ -140,12 +140,7 @@ void camera(benchmark::State& state)
         cloud_colours = &set;
         describe_cloud("camera", w, h, nullptr);
         if (state.range(0)) {
-            inside.clear();
-            const uint32_t* rgb;
-            const double* hsv;
-            int n = cloud_colours_hsv(&rgb, &hsv);
-            for (int k = 0; k < n; k++)
-                if (in_range(range, hsv[3 * k], hsv[3 * k + 1], hsv[3 * k + 2])) inside.insert(rgb[k]);
+            cloud_points_inside(range, &inside);
             uint64_t in = 0;
             for (size_t k = 0; k < f.size(); k += 4)
                 in += f[k + 3] != 0 && inside.test(uint32_t(f[k]) << 16 | uint32_t(f[k + 1]) << 8 | f[k + 2]);

@@ -23,8 +23,8 @@ public:
     }
     // Number of distinct colours.
     uint32_t count() const;
-    // How many times the set has been cleared: one who filled it can tell
-    // whether it still holds what was put in.
+    // How many times the set has been cleared (or made anew by select()):
+    // one who filled it can tell whether it still holds what was put in.
     uint64_t clears() const { return clears_; }
 
     // Adds the colours of 'width' RGBA pixels. A pixel with alpha 0 is not a
@@ -52,6 +52,24 @@ public:
         for (uint32_t w = 0; w < words_.size(); w++)
             for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1)
                 f(w << 6 | uint32_t(__builtin_ctzll(bits)));
+    }
+
+    // Makes this set the colours of 'from' for which keep(rgb) holds, asking
+    // keep() of each of them once, in increasing order, as for_each() does;
+    // pixel counts zero. One pass over both sets, and nothing cleared first.
+    template <class F>
+    void select(const ColourSet& from, F keep)
+    {
+        pixels_ = pixels_inside_ = 0;
+        clears_++;
+        for (uint32_t w = 0; w < words_.size(); w++) {
+            uint64_t kept = 0;
+            for (uint64_t bits = from.words_[w]; bits != 0; bits &= bits - 1) {
+                uint32_t b = uint32_t(__builtin_ctzll(bits));
+                if (keep(w << 6 | b)) kept |= uint64_t(1) << b;
+            }
+            words_[w] = kept;
+        }
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <GL/glut.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -26,14 +27,12 @@ void range_colours(const HsvRange& range, ColourSet* inside)
         if (colour_in_range(range, rgb)) inside->insert(rgb);
 }
 
-// The points: the colours in increasing order, their places, and, once a
-// range has been tested on them, their hue, saturation and value; the first
+// The points: the colours in increasing order and their places, the first
 // npoints of each. The arrays only grow, so that a camera's frames, one set
 // after another, allocate nothing.
 static std::vector<uint32_t> point_rgb;
-static std::vector<double> point_hsv, point_xyz;
+static std::vector<double> point_xyz;
 static size_t npoints = 0;
-static const ColourSet* listed_of = nullptr;  // the set point_rgb and point_hsv are of
 static const ColourSet* places_of = nullptr;  // the set the places are of
 static int places_prism = -1;                  // and the shape
 long cloud_places_made = 0;
@@ -45,59 +44,50 @@ static T* room(std::vector<T>& v, size_t n)
     return v.data();
 }
 
-// Written through a pointer rather than a push_back a colour, the room
-// grown as a larger set comes.
-static void list_colours()
+// Lists the colours and makes their places as list() hands them over, one
+// pass over the set: each colour's values are formed once, for its place
+// and for place(c, h, s, v)'s answer, which list() passes on. Written
+// through pointers rather than a push_back a colour, the room grown as a
+// larger set comes.
+template <class List, class Place>
+static void list_places(List list, Place place)
 {
-    size_t n = 0, end = point_rgb.size();
+    size_t n = 0, end = std::min(point_rgb.size(), point_xyz.size() / 3);
     uint32_t* out = point_rgb.data();
-    cloud_colours->for_each([&](uint32_t c) {
-        if (n == end) out = room(point_rgb, end = 2 * end + 4096);
-        out[n++] = c;
+    double* p = point_xyz.data();
+    list([&](uint32_t c) {
+        if (n == end) {
+            end = 2 * end + 4096;
+            out = room(point_rgb, end);
+            p = room(point_xyz, 3 * end);
+        }
+        double h, s, v;
+        rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
+        out[n] = c;
+        colour_place(h, s, v, &p[3 * n], &p[3 * n + 1], &p[3 * n + 2]);
+        n++;
+        return place(c, h, s, v);
     });
     npoints = n;
+    places_of = cloud_colours;
+    places_prism = prism;
+    cloud_places_made++;
 }
 
-int cloud_colours_hsv(const uint32_t** rgb, const double** hsv)
+int cloud_points_inside(const HsvRange& r, ColourSet* inside)
 {
-    if (listed_of != cloud_colours) {
-        list_colours();
-        double* t = room(point_hsv, 3 * npoints);
-        for (size_t i = 0; i < npoints; i++) {
-            uint32_t c = point_rgb[i];
-            rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &t[3 * i], &t[3 * i + 1], &t[3 * i + 2]);
-        }
-        listed_of = cloud_colours;
-    }
-    *rgb = point_rgb.data();
-    *hsv = point_hsv.data();
+    const bool degrees = r.units == Units::kDegrees;
+    list_places([&](auto each) { inside->select(*cloud_colours, each); },
+                [&](uint32_t c, double h, double s, double v) {
+                    return degrees ? in_range(r, h, s, v) : colour_in_range(r, c);
+                });
     return (int)npoints;
 }
 
 int cloud_points(const uint32_t** rgb, const double** xyz)
 {
-    if (places_of != cloud_colours || places_prism != prism) {
-        if (listed_of != cloud_colours) {
-            list_colours();
-            listed_of = nullptr;  // the colours, without their values
-        }
-        double* p = room(point_xyz, 3 * npoints);
-        if (listed_of) {
-            const double* t = point_hsv.data();
-            for (size_t i = 0; i < npoints; i++)
-                colour_place(t[3 * i], t[3 * i + 1], t[3 * i + 2], &p[3 * i], &p[3 * i + 1], &p[3 * i + 2]);
-        } else {
-            for (size_t i = 0; i < npoints; i++) {
-                uint32_t c = point_rgb[i];
-                double h, s, v;
-                rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
-                colour_place(h, s, v, &p[3 * i], &p[3 * i + 1], &p[3 * i + 2]);
-            }
-        }
-        places_of = cloud_colours;
-        places_prism = prism;
-        cloud_places_made++;
-    }
+    if (places_of != cloud_colours || places_prism != prism)
+        list_places([](auto each) { cloud_colours->for_each(each); }, [](uint32_t, double, double, double) { return true; });
     *rgb = point_rgb.data();
     *xyz = point_xyz.data();
     return (int)npoints;
@@ -107,7 +97,7 @@ int cloud_points(const uint32_t** rgb, const double** xyz)
 // name, cut to 38 characters; size and colours; the range; the share.
 void describe_cloud(const std::string& name, int width, int height, const HsvRange* range)
 {
-    places_of = listed_of = nullptr;
+    places_of = nullptr;
     std::string shown = name.size() > 38 ? name.substr(0, 35) + "..." : name;
     snprintf(cloud_line[0], sizeof cloud_line[0], "%s", printable(shown).c_str());
     snprintf(cloud_line[1], sizeof cloud_line[1], "%d x %d, %u colours", width, height, cloud_colours->count());

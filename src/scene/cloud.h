@@ -45,10 +45,10 @@ void describe_range(const HsvRange* range, double share);
 // shape, kept from frame to frame and made anew for a new picture or shape.
 // Returns their number.
 int cloud_points(const uint32_t** rgb, const double** xyz);
-// The same colours with their hue, saturation and value (h, s, v), for a
-// range's test of each: listed once for a set, and its places then made
-// from them (a camera's frame with a range needs both, one after the other).
-int cloud_colours_hsv(const uint32_t** rgb, const double** hsv);
+// For a camera's frame with a range: makes the places as cloud_points()
+// does and 'inside' the colours in r, from one pass over the colours (each
+// one's values formed once for both). Returns their number.
+int cloud_points_inside(const HsvRange& r, ColourSet* inside);
 // How many times cloud_points() has made the places: another number means
 // other points (a kept cloud is of one, kept.h).
 extern long cloud_places_made;

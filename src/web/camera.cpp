@@ -1,8 +1,9 @@
 // A camera's frames (live 1) come one after another, each seen once:
 // gathering per-colour counts (a pass over all 2^24 of them) would cost more
 // than the frame's own pixels. So a frame fills the cloud's set alone, and
-// its pixels are kept (the frame shown, nothing more): a range converts the
-// frame's distinct colours and tests each pixel against those inside.
+// its pixels are kept (the frame shown, nothing more): a range tests the
+// frame's distinct colours as their places are made, and each pixel against
+// those inside.
 #include <cstdint>
 #include <vector>
 
@@ -48,17 +49,11 @@ void live_drop()
     std::vector<uint32_t>().swap(filling);
 }
 
-// The colours' values are the cloud's, which its places are then made from.
+// The colours' places are made with the range's test, in one pass over
+// them; the frame drawn next takes the places as they are.
 uint64_t live_pixels_in(const HsvRange& r, ColourSet* inside)
 {
-    inside->clear();
-    const uint32_t* rgb;
-    const double* hsv;
-    int n = cloud_colours_hsv(&rgb, &hsv);
-    for (int i = 0; i < n; i++)
-        if (r.units == Units::kDegrees ? in_range(r, hsv[3 * i], hsv[3 * i + 1], hsv[3 * i + 2])
-                                       : colour_in_range(r, rgb[i]))
-            inside->insert(rgb[i]);
+    cloud_points_inside(r, inside);
     uint64_t in = 0;
     for (uint32_t p : pixels) {
         const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);

@@ -52,7 +52,9 @@ void fill(ColourSet* set, int frame)
     }
 }
 
-const HsvRange kRanges[] = {{300.0, 90.0, 20.0, 100.0, 10.0, 100.0}, {100.0, 250.0, 0.0, 70.0, 30.0, 90.0}};
+const HsvRange kRanges[] = {{300.0, 90.0, 20.0, 100.0, 10.0, 100.0},
+                            {100.0, 250.0, 0.0, 70.0, 30.0, 90.0},
+                            {160.0, 30.0, 40.0, 255.0, 20.0, 240.0, Units::kOpenCv}};
 
 struct Step {
     const char* what;
@@ -75,6 +77,7 @@ const Step kSteps[] = {
     {"the frame kept, the range cleared", -1, -1, 0, 0},
     {"a new frame", 7, -1, 0, 0},
     {"a frame with a range", 8, 1, 0, 0},
+    {"a range in 8-bit units through red", -1, 2, 0, 0},
     {"closed", -2, -1, 0, 0},
     {"a new frame in the last one's set", 9, 1, 0, 0},
 };
@@ -92,7 +95,7 @@ protected:
         canvas::reset();
         canvas::st.record = false;
         outline_asked = 1;  // E is bound before the first picture
-        for (int r = 0; r < 2; r++) range_colours(kRanges[r], &inside_[r]);
+        for (int r = 0; r < 3; r++) range_colours(kRanges[r], &inside_[r]);
     }
     void TearDown() override
     {
@@ -107,7 +110,7 @@ protected:
         ASSERT_TRUE(canvas::parse_view(GetParam(), &v));
         canvas::render(v);
     }
-    ColourSet inside_[2];
+    ColourSet inside_[3];
 };
 
 TEST_P(CloudFrames, EachFrameIsTheFrameDrawnAfresh)
@@ -152,13 +155,13 @@ TEST_P(CloudFrames, EachFrameIsTheFrameDrawnAfresh)
         }
         cloud_inside = nullptr;
         if (s.range >= 0) {
-            const uint32_t* rgb;
-            const double* hsv;
-            int n = cloud_colours_hsv(&rgb, &hsv);
+            int n = cloud_points_inside(kRanges[s.range], &inside);
             ASSERT_EQ(uint32_t(n), cloud_colours->count());
-            inside.clear();
-            for (int i = 0; i < n; i++)
-                if (in_range(kRanges[s.range], hsv[3 * i], hsv[3 * i + 1], hsv[3 * i + 2])) inside.insert(rgb[i]);
+            // Exactly the frame's colours in the range, whatever the set held before.
+            uint32_t wrong = 0;
+            cloud_colours->for_each([&](uint32_t c) { wrong += inside.test(c) != colour_in_range(kRanges[s.range], c); });
+            inside.for_each([&](uint32_t c) { wrong += !cloud_colours->test(c); });
+            EXPECT_EQ(wrong, 0u);
             cloud_inside = &inside;
         }
         display();
