@@ -3,7 +3,8 @@
 // the picture's distinct colours: the program counts its pixels from the
 // counts it kept when the picture was read, and dims the shown copy; the
 // frame follows at the next animation frame. Whatever follows the range
-// (the picks, the code, the address) hears 'range'.
+// (the picks, the code, the address, the hue ring) hears 'range'. The hue
+// ring moves the hue's ends the sliders' way (moveEnd).
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame } from './program.js';
 import { showDimmed } from './picture.js';
 import { emit } from './events.js';
