@@ -148,8 +148,8 @@ function showButtons() {
   }
   undoButton.disabled = !undos.length;
   redoButton.disabled = !redos.length;
-  undoButton.title = undos.length ? `Undo ${undos.at(-1).name} (Ctrl+Z)` : 'Nothing to undo';
-  redoButton.title = redos.length ? `Redo ${redos.at(-1).name} (Ctrl+Shift+Z)` : 'Nothing to redo';
+  undoButton.title = undos.length ? `Undo: ${undos.at(-1).name} (Ctrl+Z)` : 'Nothing to undo';
+  redoButton.title = redos.length ? `Redo: ${redos.at(-1).name} (Ctrl+Shift+Z)` : 'Nothing to redo';
   hsv.history.undos = undos.length;
   hsv.history.redos = redos.length;
 }

@@ -23,6 +23,9 @@ import browser_test as bt  # noqa: E402
 from browser_test import Failure, check, wait_for, settle, field, ends, text, view, load  # noqa: E402
 
 from selenium.webdriver import ActionChains, Keys
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.select import Select
 
@@ -81,11 +84,11 @@ def drawn_band(d, steps):
     return a, b, span
 
 
-def drag_end(d, end, to, steps, via=2):
-    """Presses end (0 from, 1 to) on its handle and drags it round to the
-    screen angle of hue 'to' (the way given by the sign of 'via' steps
-    between, each a share of the way), far out from the centre, where a
-    pixel is a small angle."""
+def drag_end(d, end, to, steps, via=2, touch=False):
+    """Presses end (0 from, 1 to) on its handle, with the mouse or a finger,
+    and drags it round to the screen angle of hue 'to' (the way given by
+    the sign of 'via', in that many moves, each a share of the way), far out
+    from the centre at the end, where a pixel is a small angle."""
     cx, cy, _ = centre(d)
     hx, hy = ring(d)[end][3:5]
     start = math.atan2(cy - hy, hx - cx)
@@ -93,14 +96,23 @@ def drag_end(d, end, to, steps, via=2):
     turn = (goal - start) % (2 * math.pi)
     if via < 0:
         turn -= 2 * math.pi
-    svg = d.find_element(By.CSS_SELECTOR, "#ring svg")
-    chain = ActionChains(d).move_to_element_with_offset(svg, round(hx - cx), round(hy - cy)).click_and_hold()
-    n = abs(via)
-    for k in range(1, n + 1):
-        a = start + turn * k / n
-        rho = 150 if k == n else 110
-        chain.move_to_element_with_offset(svg, round(rho * math.cos(a)), round(-rho * math.sin(a)))
-    chain.release().perform()
+    points = []
+    for k in range(1, abs(via) + 1):
+        a, rho = start + turn * k / abs(via), 150 if k == abs(via) else 110
+        points.append((round(cx + rho * math.cos(a)), round(cy - rho * math.sin(a))))
+    if touch:
+        actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        actions.pointer_action.move_to_location(round(hx), round(hy)).pointer_down()
+        for x, y in points:
+            actions.pointer_action.move_to_location(x, y)
+        actions.pointer_action.pointer_up()
+        actions.perform()
+    else:
+        svg = d.find_element(By.CSS_SELECTOR, "#ring svg")
+        chain = ActionChains(d).move_to_element_with_offset(svg, round(hx - cx), round(hy - cy)).click_and_hold()
+        for x, y in points:
+            chain.move_to_element_with_offset(svg, round(x - cx), round(y - cy))
+        chain.release().perform()
     settle(d)
 
 
@@ -140,8 +152,8 @@ def scroll_to_ring(d):
 # --- the tests ---
 
 def test_ring_drag(s):
-    """Both ends dragged with the pointer (from the whole circle, where they
-    lie together, each way): the sliders, the field and the band follow, a
+    """Both ends dragged with the mouse and a finger (from the whole circle,
+    where they lie together, each way): the sliders, the field and the band follow, a
     band through red, and the solid is hsv-snapshot's for the range; a drag
     is one step to undo."""
     d = s.driver
@@ -156,9 +168,9 @@ def test_ring_drag(s):
     drag_end(d, 0, 40, 360, via=2)
     check(field(d, "range") == "40-300,0-100,0-100" and ring_agrees(d) == [40, 300], f"{field(d, 'range')!r}")
     check(drawn_band(d, 360)[2] == 260, "the band drawn")
-    # Through red: hue from back past 0, then hue to round to 25.
+    # Through red: hue from back past 0, then hue to round to 25, by a finger.
     drag_end(d, 0, 330, 360, via=-3)
-    drag_end(d, 1, 25, 360, via=4)
+    drag_end(d, 1, 25, 360, via=4, touch=True)
     rng = field(d, "range")
     check(rng == "330-25,0-100,0-100", f"the band through red gave {rng!r}")
     check(ring_agrees(d) == [330, 25] and drawn_band(d, 360) == (330, 25, 55), f"drawn {drawn_band(d, 360)}")
@@ -242,8 +254,9 @@ def buttons(d):
 
 
 def test_undo_redo(s):
-    """A slider's drag, a typed range, a click's pick and a rectangle's
-    (fitted as hsv-range --fit fits them), a change of units: Ctrl+Z goes
+    """A slider's drag, a typed range, a click's pick of the object and a
+    rectangle's of the background (fitted as hsv-range --fit fits them,
+    with precision and recall), a change of units: Ctrl+Z goes
     back through each state exactly, Ctrl+Shift+Z forward again, and the
     buttons likewise (each disabled where there is nothing to do); a new
     step drops what there was to redo; Ctrl+Z in the range field is the
@@ -265,14 +278,16 @@ def test_undo_redo(s):
     click = p.pick(5, 10)
     check(field(d, "range") == bt.fit_native(s, d, p.path, click, "5,5,5"), f"the click gave {field(d, 'range')!r}")
     states.append(state(d))
-    both = click + p.pick(2, 20, 12, 30)
-    check(field(d, "range") == bt.fit_native(s, d, p.path, both, "5,5,5"), f"the drag gave {field(d, 'range')!r}")
+    background = p.pick(33, 4, 50, 20, K.SHIFT)
+    want = bt.separate_native(s, p.path, click, background)
+    check(list(p.answer()[:2]) == want, f"the background's rectangle gave {p.answer()}, hsv-range {want}")
+    check(want[1], "no figures to undo")
     settle(d)
     states.append(state(d))
     Select(d.find_element(By.ID, "units")).select_by_value("opencv")
     settle(d)
     states.append(state(d))
-    check(len({st[0] for st in states}) == len(states), f"two steps gave the same range: {[st[0] for st in states]}")
+    check(len({repr(st) for st in states}) == len(states), f"two steps gave the same state: {states}")
     check(buttons(d) == [False, True], f"after the steps: disabled {buttons(d)}")
     for i in range(len(states) - 2, -1, -1):
         ctrl(d, "z")
