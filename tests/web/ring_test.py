@@ -154,8 +154,8 @@ def scroll_to_ring(d):
 def test_ring_drag(s):
     """Both ends dragged with the mouse and a finger (from the whole circle,
     where they lie together, each way): the sliders, the field and the band follow, a
-    band through red, and the solid is hsv-snapshot's for the range; a drag
-    is one step to undo."""
+    band through red, and the solid is hsv-snapshot's for the range; a press
+    on the ring brings the nearer end; a drag is one step to undo."""
     d = s.driver
     load(d, s.url)
     scroll_to_ring(d)
@@ -178,7 +178,26 @@ def test_ring_drag(s):
     check(view(d) == [75, 0], f"the drags moved the view to {view(d)}")
     wait_for(d, "return location.hash === '#range=330-25%2C0-100%2C0-100'", "the ring's range in the address", 5)
     s.same_picture("ring drag", ["--range", rng])
-    # One drag, one step.
+    # A press on the ring away from the handles brings the nearer end there.
+    cx, cy, scale = centre(d)
+    # Of the screen pixels on the ring about hue 200, the one whose angle
+    # lies nearest a whole degree.
+    def degrees(p):
+        return math.degrees(math.atan2(cy - p[1], p[0] - cx)) % 360
+
+    near = [(round(cx + r * math.cos(math.radians(h))), round(cy - r * math.sin(math.radians(h))))
+            for h in (199.5 + k / 10 for k in range(11)) for r in (76 * scale * 0.85, 76 * scale * 1.1)]
+    x, y = min(near, key=lambda p: abs(degrees(p) - round(degrees(p))))
+    hue = round(degrees((x, y)))
+    actions = ActionBuilder(d)
+    actions.pointer_action.move_to_location(x, y).click()
+    actions.perform()
+    settle(d)
+    check(field(d, "range") == f"{hue}-25,0-100,0-100" and ring_agrees(d) == [hue, 25],
+          f"a press at {hue}: {field(d, 'range')!r}")
+    # Each drag or press, one step.
+    ctrl(d, "z")
+    check(field(d, "range") == rng, f"the press undone: {field(d, 'range')!r}")
     ctrl(d, "z")
     check(field(d, "range") == "330-300,0-100,0-100" and ring_agrees(d) == [330, 300], f"undone: {field(d, 'range')!r}")
     ctrl(d, "z", shift=True)
