@@ -100,19 +100,13 @@ def drag_end(d, end, to, steps, via=2, touch=False):
     for k in range(1, abs(via) + 1):
         a, rho = start + turn * k / abs(via), 150 if k == abs(via) else 110
         points.append((round(cx + rho * math.cos(a)), round(cy - rho * math.sin(a))))
-    if touch:
-        actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
-        actions.pointer_action.move_to_location(round(hx), round(hy)).pointer_down()
-        for x, y in points:
-            actions.pointer_action.move_to_location(x, y)
-        actions.pointer_action.pointer_up()
-        actions.perform()
-    else:
-        svg = d.find_element(By.CSS_SELECTOR, "#ring svg")
-        chain = ActionChains(d).move_to_element_with_offset(svg, round(hx - cx), round(hy - cy)).click_and_hold()
-        for x, y in points:
-            chain.move_to_element_with_offset(svg, round(x - cx), round(y - cy))
-        chain.release().perform()
+    # Points of the viewport, exactly, for the mouse as for the finger.
+    actions = ActionBuilder(d, mouse=PointerInput(interaction.POINTER_TOUCH, "finger")) if touch else ActionBuilder(d)
+    actions.pointer_action.move_to_location(round(hx), round(hy)).pointer_down()
+    for x, y in points:
+        actions.pointer_action.move_to_location(x, y)
+    actions.pointer_action.pointer_up()
+    actions.perform()
     settle(d)
 
 
