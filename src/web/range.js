@@ -33,7 +33,7 @@ const TOLERANCE_HELP = {
   opencv: 'H,S,V: whole steps of hue (half degrees), saturation and value.',
   'opencv-full': 'H,S,V: whole steps of hue (256 to the turn), saturation and value.',
 };
-// The steps of hue in a turn in each units: 360 and 0 degrees are one hue.
+// The steps of hue in a turn in each units (a hue of 360 degrees lies where 0 does).
 export const HUE_STEPS = { degrees: 360, opencv: 180, 'opencv-full': 256 };
 let FULL = FULLS.degrees;
 // The range's ends as the sliders show them.

@@ -39,9 +39,9 @@ label.textContent = 'hue';
 
 // The two ends: 0 hue from, 1 hue to.
 const NAMES = ['Hue from', 'Hue to'];
-const handles = NAMES.map((name, i) => {
+const handles = NAMES.map((name) => {
   const g = make('g', { class: 'handle', role: 'slider', tabindex: 0, 'aria-label': `${name}, on the hue ring`,
-    'aria-valuemin': 0, 'data-end': i }, svg);
+    'aria-valuemin': 0 }, svg);
   make('circle', { class: 'hit', r: HIT }, g);
   make('circle', { class: 'knob', r: 10 }, g);
   return g;
