@@ -6,11 +6,13 @@
 //   readout.js  the read-out and the marks
 //   picture.js  the user's picture: reading it, showing it, its mask
 //   range.js    the range: its field, sliders and units
+//   ring.js     the hue ring: the range's hue band, its ends dragged
 //   picks.js    picking the object and its background on the picture
 //   code.js     the range as code to paste
 //   camera.js   a live camera whose frames become the picture
 //   set.js      the set of pictures: the list, frames of a camera or video
 //   store.js    the set kept in the browser for the next visit
+//   history.js  Undo and Redo of the range and the picks
 //   events.js   what more than one of them follows
 import { canvas, program, startProgram, startFrames, onFrame, drawn, STATE, SPECIAL } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
@@ -18,8 +20,10 @@ import { showReadout, markShown, addMark, clearMarks, markLabels } from './reado
 import './picture.js';
 import './camera.js';
 import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
+import './ring.js';
 import './picks.js';
 import './set.js';
+import './history.js';
 import { restore } from './store.js';
 import { startCode } from './code.js';
 import { on, emit } from './events.js';

@@ -7,7 +7,8 @@
 // marks the picked pixels the range gets wrong. Picks belong to the picture
 // of the set they were made on (a camera's frame outside the set has its own
 // until the next picture), and the range is fitted to every picture's.
-// Undo takes back the last pick on the picture shown; Clear, every pick.
+// Remove last pick takes back the last pick on the picture shown; Clear,
+// every pick. (Undo and Redo of picks as steps are history.js's.)
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn } from './program.js';
 import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
 import { rangeSet, useRange } from './range.js';
@@ -77,6 +78,15 @@ function recount() {
   program.picks_clear();
   for (const p of picks) add(p);
 }
+
+// The picks of the picture shown counted anew, once they were put back
+// (history.js puts back a picture's picks as they were before or after a step).
+export function recountShown() {
+  if (picture && program.pick_start()) recount();
+}
+
+// The picks of a picture outside the set (a camera's frame), until the next picture.
+export const loosePicks = loose;
 
 // A picture of the set shown again: its picks counted on its pixels.
 function selectPicks() {

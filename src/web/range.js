@@ -3,7 +3,8 @@
 // the picture's distinct colours: the program counts its pixels from the
 // counts it kept when the picture was read, and dims the shown copy; the
 // frame follows at the next animation frame. Whatever follows the range
-// (the picks, the code, the address) hears 'range'.
+// (the picks, the code, the address, the hue ring) hears 'range'. The hue
+// ring moves the hue's ends the sliders' way (moveEnd).
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame } from './program.js';
 import { showDimmed } from './picture.js';
 import { emit } from './events.js';
@@ -18,7 +19,7 @@ const saveMask = byId('save-mask');
 export let rangeSet = '';
 export let units = 'degrees';
 const UNITS = ['degrees', 'opencv', 'opencv-full'];
-const FULLS = { degrees: [0, 360, 0, 100, 0, 100], opencv: [0, 179, 0, 255, 0, 255], 'opencv-full': [0, 255, 0, 255, 0, 255] };
+export const FULLS = { degrees: [0, 360, 0, 100, 0, 100], opencv: [0, 179, 0, 255, 0, 255], 'opencv-full': [0, 255, 0, 255, 0, 255] };
 const HELP = {
   degrees: 'Hue in degrees 0–360 (340-20 wraps through red), saturation and value in percent.',
   opencv: "Whole numbers as OpenCV's cvtColor gives them for an 8-bit picture (COLOR_BGR2HSV): hue 0–179 " +
@@ -32,6 +33,8 @@ const TOLERANCE_HELP = {
   opencv: 'H,S,V: whole steps of hue (half degrees), saturation and value.',
   'opencv-full': 'H,S,V: whole steps of hue (256 to the turn), saturation and value.',
 };
+// The steps of hue in a turn in each units (a hue of 360 degrees lies where 0 does).
+export const HUE_STEPS = { degrees: 360, opencv: 180, 'opencv-full': 256 };
 let FULL = FULLS.degrees;
 // The range's ends as the sliders show them.
 export let ends = FULL.slice();
@@ -140,6 +143,7 @@ function moved(i, value) {
 let due = null;
 
 function applyDue() {
+  if (!due) return; // applied before its frame (settleRange)
   const { text, at } = due;
   due = null;
   const t0 = performance.now();
@@ -148,16 +152,30 @@ function applyDue() {
   drawn().then(() => keep(hsv.rangeMs, performance.now() - at));
 }
 
+// The range as written once the one waiting for its frame is applied.
+export const rangeWanted = () => (due ? due.text : rangeSet);
+
+// Applies now the range waiting for its frame, if any.
+export function settleRange() {
+  applyDue();
+}
+
+// End i (0 hue from, 1 hue to, 2 and 3 saturation, 4 and 5 value) moved to
+// value by a slider or the hue ring, at the event's time: the sliders and
+// the field show it at once, and the range is applied at the next
+// animation frame, once for every move in that frame.
+export function moveEnd(i, value, at = performance.now()) {
+  if (!program) return;
+  ends = moved(i, value);
+  showSliders();
+  const text = `${ends[0]}-${ends[1]},${ends[2]}-${ends[3]},${ends[4]}-${ends[5]}`;
+  rangeField.value = text;
+  if (!due) beforeNextFrame(applyDue);
+  due = { text, at };
+}
+
 sliders.forEach((slider, i) => {
-  slider.addEventListener('input', (e) => {
-    if (!program) return;
-    ends = moved(i, Number(slider.value));
-    showSliders();
-    const text = `${ends[0]}-${ends[1]},${ends[2]}-${ends[3]},${ends[4]}-${ends[5]}`;
-    rangeField.value = text;
-    if (!due) beforeNextFrame(applyDue);
-    due = { text, at: e.timeStamp };
-  });
+  slider.addEventListener('input', (e) => moveEnd(i, Number(slider.value), e.timeStamp));
 });
 
 // The controls as the program starts.
