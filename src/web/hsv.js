@@ -7,6 +7,7 @@
 //   picture.js  the user's picture: reading it, showing it, its mask
 //   range.js    the range: its field, sliders and units
 //   picks.js    picking the object and its background on the picture
+//   zoom.js     zooming and panning the picture, to pick exactly
 //   code.js     the range as code to paste
 //   camera.js   a live camera whose frames become the picture
 //   set.js      the set of pictures: the list, frames of a camera or video
@@ -19,6 +20,7 @@ import './picture.js';
 import './camera.js';
 import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
 import './picks.js';
+import './zoom.js';
 import './set.js';
 import { restore } from './store.js';
 import { startCode } from './code.js';

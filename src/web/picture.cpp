@@ -343,3 +343,36 @@ EXPORT("mask_rows") void web_mask_rows(int n)
         band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
     }
 }
+
+// --- The view zoomed in: a window of the picture at a larger scale ---
+//
+// Zoomed in, the page samples the canvas's pixels from a window of the
+// picture itself (each canvas pixel the picture's pixel under its centre, as
+// for the shown copy) and hands them over here, to be dimmed by the same
+// test as the shown copy and kept for the marks of the picks.
+
+static std::vector<uint8_t> view_raw_pixels, view_dim_pixels;
+
+// Keeps the n pixels at picture_buffer() (RGBA, the canvas's) as the view's.
+EXPORT("view_keep") int web_view_keep(int n)
+{
+    if (n < 0 || n > kBandPixels || !band) return 0;
+    view_raw_pixels.assign(band, band + size_t(n) * 4);
+    return 1;
+}
+
+// The view kept, dimmed outside the range as the shown copy is (as it is
+// without a range).
+EXPORT("view_shown") uint8_t* web_view_shown()
+{
+    if (!cloud_inside) return view_raw_pixels.data();
+    view_dim_pixels.resize(view_raw_pixels.size());
+    dim_outside(view_raw_pixels.data(), view_dim_pixels.data(), int(view_raw_pixels.size() / 4), *cloud_inside);
+    return view_dim_pixels.data();
+}
+
+const uint8_t* view_pixels(size_t* n)
+{
+    *n = view_raw_pixels.size() / 4;
+    return view_raw_pixels.data();
+}
