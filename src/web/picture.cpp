@@ -10,11 +10,13 @@
 // at the size it shows it, which the program dims outside the range.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/keys.h"
 #include "canvas/canvas.h"
+#include "colour/colour_text.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
@@ -375,4 +377,21 @@ const uint8_t* view_pixels(size_t* n)
 {
     *n = view_raw_pixels.size() / 4;
     return view_raw_pixels.data();
+}
+
+// The read-out of the picture's pixel (x, y), of colour 0xRRGGBB, into
+// text(): its place, hue, saturation, value, levels and #rrggbb, as the
+// solid's read-out gives a colour, and whether the range leaves it out.
+// Returns the length.
+EXPORT("pixel_text") int web_pixel_text(int x, int y, int rgb)
+{
+    const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    double h, s, v;
+    rgb_to_hsv(r, g, b, &h, &s, &v);
+    char line[160];
+    int n = snprintf(line, sizeof line, "Picture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
+                     x, y, h, s * 100.0, v * 100.0, r, g, b, r, g, b);
+    std::string text(line, n > 0 && n < int(sizeof line) ? n : 0);
+    if (cloud_inside && !cloud_inside->test(uint32_t(rgb) & 0xffffff)) text += ", outside the range";
+    return put_text(text);
 }

@@ -315,8 +315,17 @@ function readRect(source, x, y, w, rows, into) {
   for (let r = 0; r < rows; r++) into.set(all.subarray((r * width + x) * 4, (r * width + x + w) * 4), r * w * 4);
 }
 
-// For the tests: the view shown.
+// The picture's pixel (x, y): its RGBA.
+export function pixelOf(x, y) {
+  const rgba = new Uint8Array(4);
+  readRect(picture.source, x, y, 1, 1, rgba);
+  return rgba;
+}
+
+// For the tests: the view shown, and the picks on the picture shown (a
+// picture of the set's), in its pixels.
 hsv.pictureView = () => picture && { ...picture.view, levels: viewLevels() };
+hsv.picturePicks = () => picture?.item?.picks.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 })) ?? null;
 
 // The same for a step in other units, once the range has been converted.
 on('units', () => setTimeout(() => picture && program.picture_prepare(), 50));

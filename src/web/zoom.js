@@ -1,10 +1,13 @@
-// Zooming and panning the picture under the solid, to pick exactly: the
-// wheel (or two fingers pinching) zooms about the pointer, the middle
-// button or Space with the left button drags the window, and on the
+// Zooming, panning and pointing at the picture under the solid, to pick
+// exactly: the wheel (or two fingers pinching) zooms about the pointer, the
+// middle button or Space with the left button drags the window, and on the
 // picture with the keyboard's focus 0 fits the whole picture again and + and
-// - zoom about its centre (elsewhere 0 stays the solid's key). The view
-// itself (its levels, the window read and drawn) is picture.js's.
-import { picture, viewLevels, zoomTo, pictureAt, panBy, fit } from './picture.js';
+// - zoom about its centre (elsewhere 0 stays the solid's key). The mouse
+// over it reads out the picture's pixel under it. The view itself (its
+// levels, the window read and drawn) is picture.js's.
+import { program, programText } from './program.js';
+import { picture, viewLevels, zoomTo, pictureAt, panBy, fit, sourceAt, pixelOf } from './picture.js';
+import { showReadoutLine } from './readout.js';
 import { emit } from './events.js';
 
 const shown = document.getElementById('picture');
@@ -42,8 +45,19 @@ shown.addEventListener('wheel', (e) => {
   const steps = Math.trunc(wheelSum / 50);
   if (!steps) return;
   wheelSum = 0;
-  zoomBy(-Math.sign(steps), ...canvasAt(e.clientX, e.clientY));
+  if (zoomBy(-Math.sign(steps), ...canvasAt(e.clientX, e.clientY))) readOut(e);
 }, { passive: false });
+
+// The read-out of the picture's pixel under the mouse, as the view shows it.
+function readOut(e) {
+  const [cx, cy] = canvasAt(e.clientX, e.clientY).map(Math.floor);
+  if (cx < 0 || cy < 0 || cx >= shown.width || cy >= shown.height) return;
+  const { vw, vh, ex, ey } = picture.view, { width, height } = picture.source;
+  const x = sourceAt(ex + cx, vw, width), y = sourceAt(ey + cy, vh, height);
+  const [r, g, b, a] = pixelOf(x, y);
+  showReadoutLine(a ? programText(program.pixel_text(x, y, (r << 16) | (g << 8) | b))
+    : `Picture pixel (${x}, ${y}): fully transparent`);
+}
 
 // Space held (with the pointer over the picture or the picture focused)
 // makes the left button pan.
@@ -108,6 +122,7 @@ shown.addEventListener('pointerdown', (e) => {
 });
 
 shown.addEventListener('pointermove', (e) => {
+  if (picture && program && e.pointerType !== 'touch' && !e.buttons) readOut(e);
   if (touches.has(e.pointerId)) {
     touches.set(e.pointerId, [e.clientX, e.clientY]);
     if (!pinch || touches.size !== 2) return;
