@@ -174,7 +174,10 @@ export function showDimmed() {
 function showPictureInfo() {
   pictureInfo.textContent = picture
     ? [0, 1, 2, 3].map((i) => programText(program.picture_line(i))).filter((l) => l).join('\n') : '';
-  if (picture) shown.setAttribute('aria-label', program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name);
+  if (picture) {
+    const name = program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name;
+    shown.setAttribute('aria-label', `${name}; + and - zoom, 0 shows it whole`);
+  }
   pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;
 }
 
@@ -324,7 +327,7 @@ export function pixelOf(x, y) {
 
 // For the tests: the view shown, and the picks on the picture shown (a
 // picture of the set's), in its pixels.
-hsv.pictureView = () => picture && { ...picture.view, levels: viewLevels() };
+hsv.pictureView = () => picture && { ...picture.view, levels: viewLevels(), drawing: viewFrame !== 0 };
 hsv.picturePicks = () => picture?.item?.picks.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 })) ?? null;
 
 // The same for a step in other units, once the range has been converted.

@@ -63,6 +63,8 @@ def mask(s, path, rng, units="degrees"):
 
 
 def view(d):
+    """The view, once it is drawn."""
+    wait_for(d, "return !hsv.pictureView().drawing", "the view drawn", 5)
     return d.execute_script("return hsv.pictureView()")
 
 
@@ -273,6 +275,7 @@ def test_zoom_pan_fit(s):
     ActionChains(d).send_keys("0").perform()
     wait_for(d, "return hsv.pictureView().level === 0", "the whole picture", 5)
     settle(d)
+    view(d)
     check(canvas_rgba(d) == fitted, "the whole picture again differs from the picture shown before zooming")
     check(d.execute_script(f"return hsv.program.state({GAMMA})") == 1, "0 on the picture turned the gamma off")
     # Elsewhere 0 is the solid's.
