@@ -7,7 +7,7 @@
 //
 // What reads the pixels is a source ({kind, width, height, read, release}):
 // a decoded file's here; camera.js hands its frames' to showPicture().
-import { hsv, program, programText, toProgram, drawn } from './program.js';
+import { hsv, keep, program, programText, toProgram, drawn } from './program.js';
 import { greyPng } from './png.js';
 import { emit, on } from './events.js';
 
@@ -276,12 +276,19 @@ function setView(view) {
   if (!viewFrame) viewFrame = requestAnimationFrame(drawView);
 }
 
+// Each view drawn, in ms: its pixels read, dimmed and shown, its marks drawn.
+hsv.viewMs = [];
+
 function drawView() {
   viewFrame = 0;
   if (!picture) return;
+  const t0 = performance.now();
   if (picture.view.level) readView();
+  const t1 = performance.now();
   showDimmed();
+  const t2 = performance.now();
   emit('view');
+  keep(hsv.viewMs, { read: t1 - t0, shown: t2 - t1, marks: performance.now() - t2 });
 }
 
 // Reads the view's pixels from the picture into the program: the window's
