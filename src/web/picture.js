@@ -231,8 +231,9 @@ function scales(width, sw) {
 
 const fitView = (source, sw, sh) => ({ level: 0, scale: sw / source.width, vw: sw, vh: sh, ex: 0, ey: 0 });
 
-// The number of levels of the picture shown.
-export const viewLevels = () => (picture ? scales(picture.source.width, picture.sw).length : 1);
+// The scales of the picture shown's levels, and their number.
+export const viewScales = () => (picture ? scales(picture.source.width, picture.sw) : [1]);
+export const viewLevels = () => viewScales().length;
 
 // Zooms to level, the picture's point (px, py) (in its pixels, fractions
 // allowed) put under canvas point (cx, cy) (in canvas pixels), or as near

@@ -6,7 +6,7 @@
 // over it reads out the picture's pixel under it. The view itself (its
 // levels, the window read and drawn) is picture.js's.
 import { program, programText } from './program.js';
-import { picture, viewLevels, zoomTo, pictureAt, panBy, fit, sourceAt, pixelOf } from './picture.js';
+import { picture, viewLevels, viewScales, zoomTo, pictureAt, panBy, fit, sourceAt, pixelOf } from './picture.js';
 import { showReadoutLine } from './readout.js';
 import { emit } from './events.js';
 
@@ -130,8 +130,9 @@ shown.addEventListener('pointermove', (e) => {
     const ratio = Math.hypot(a[0] - b[0], a[1] - b[1]) / pinch.distance;
     // The level whose scale is nearest the pinch's, the pinched point under
     // the fingers' middle.
-    const steps = Math.round(Math.log(ratio) / Math.log(Math.SQRT2));
-    const level = Math.max(0, Math.min(viewLevels() - 1, pinch.level + steps));
+    const all = viewScales(), want = Math.log(all[pinch.level] * ratio);
+    let level = 0;
+    all.forEach((z, i) => (level = Math.abs(Math.log(z) - want) < Math.abs(Math.log(all[level]) - want) ? i : level));
     const mid = canvasAt((a[0] + b[0]) / 2, (a[1] + b[1]) / 2);
     if (level) zoomTo(level, ...pinch.point, ...mid);
     else fit();

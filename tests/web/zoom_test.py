@@ -10,7 +10,8 @@ pixels under them, their outlines and the marks of the pixels the range
 gets wrong land on them; Space with the left button and the middle button
 pan the window by the distance dragged; 0 on the focused picture shows the
 whole picture again, pixel for pixel as before, while 0 elsewhere still
-turns the solid's gamma curve off.
+turns the solid's gamma curve off; two fingers spreading zoom about their
+middle and pick nothing.
 
 Usage: zoom_test.py SITE_DIR HSV_SNAPSHOT OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
@@ -79,8 +80,10 @@ def canvas_rgba(d, element_id="picture"):
 
 
 def under(v, cx, cy):
-    """The picture's pixel that canvas pixel (cx, cy) shows at 8 canvas pixels a picture pixel."""
-    return (v["ex"] + cx) // ZOOM, (v["ey"] + cy) // ZOOM
+    """The picture's pixel that canvas pixel (cx, cy) shows: the one under
+    its centre, the picture shown vw x vh (at 8 canvas pixels a picture
+    pixel, pixel (ex + cx) // 8)."""
+    return (2 * (v["ex"] + cx) + 1) * PW // (2 * v["vw"]), (2 * (v["ey"] + cy) + 1) * PH // (2 * v["vh"])
 
 
 def check_window(d, inside=None):
@@ -286,7 +289,37 @@ def test_zoom_pan_fit(s):
     check(view(d)["level"] == 0, "the view changed")
 
 
-TESTS = [test_zoom_pick, test_zoom_pan_fit]
+def test_pinch(s):
+    """Two fingers spread apart zoom about their middle to about the
+    scale they spread by, and pick nothing."""
+    z = Zoomed(s)
+    d = z.d
+    left, top = d.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.left, r.top]", z.shown)
+    mx, my = 250, 180  # the fingers' middle, in canvas pixels
+
+    def touch(kind, apart):
+        points = [] if apart is None else [(left + mx - apart, top + my), (left + mx + apart, top + my)]
+        d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)]})
+
+    d.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [
+        {"x": left + mx - 20, "y": top + my, "id": 0}]})
+    touch("touchStart", 20)
+    for apart in range(35, 171, 15):
+        touch("touchMove", apart)
+    touch("touchEnd", None)
+    wait_for(d, "return hsv.pictureView().level > 0", "the pinch's zoom", 5)
+    v = view(d)
+    scale = 1 / 3 * 170 / 20
+    check(scale / 1.5 < v["scale"] < scale * 1.5, f"a pinch spreading 8.5 times went to scale {v['scale']}")
+    under_middle = ((v["ex"] + mx) * PW / v["vw"], (v["ey"] + my) * PH / v["vh"])
+    check(abs(under_middle[0] - mx * 3) <= 1 and abs(under_middle[1] - my * 3) <= 1,
+          f"the point under the fingers moved to {under_middle}")
+    check(picks(d) == [] and text(d, "pick-error") == "", f"a pinch picked {picks(d)}")
+    check_window(d)
+
+
+TESTS = [test_zoom_pick, test_zoom_pan_fit, test_pinch]
 
 
 def main(argv):
