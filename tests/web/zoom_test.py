@@ -86,6 +86,17 @@ def under(v, cx, cy):
     return (2 * (v["ex"] + cx) + 1) * PW // (2 * v["vw"]), (2 * (v["ey"] + cy) + 1) * PH // (2 * v["vh"])
 
 
+def at_canvas(v, cx, cy):
+    """The picture's point (in its pixels) at canvas point (cx, cy)."""
+    return (v["ex"] + cx) * PW / v["vw"], (v["ey"] + cy) * PH / v["vh"]
+
+
+def near(v, a, b):
+    """Whether picture points a and b lie within half a canvas pixel of
+    each other, the window starting on a whole canvas pixel."""
+    return abs(a[0] - b[0]) <= 0.5 * PW / v["vw"] + 1e-9 and abs(a[1] - b[1]) <= 0.5 * PH / v["vh"] + 1e-9
+
+
 def check_window(d, inside=None):
     """The canvas, zoomed in, against the picture's own pixels of its window,
     dimmed where 'inside' (a mask) says 0."""
@@ -135,14 +146,14 @@ class Zoomed:
         levels = [view(self.d)["scale"]]
         for _ in range(20):
             v = view(self.d)
-            before = ((v["ex"] + cx + 0.5) * PW / v["vw"], (v["ey"] + cy + 0.5) * PH / v["vh"])
+            before = at_canvas(v, cx, cy)
             origin = ScrollOrigin.from_element(self.shown, *self.off(cx, cy))
             ActionChains(self.d).scroll_from_origin(origin, 0, -100).perform()
             wait_for(self.d, "return hsv.pictureView().level > arguments[0]", "a level more", 5, (v["level"],))
             settle(self.d)
             v = view(self.d)
-            after = ((v["ex"] + cx + 0.5) * PW / v["vw"], (v["ey"] + cy + 0.5) * PH / v["vh"])
-            check(abs(after[0] - before[0]) <= 1 and abs(after[1] - before[1]) <= 1,
+            after = at_canvas(v, cx, cy)
+            check(near(v, after, before),
                   f"the point under the pointer moved from {before} to {after} (view {v})")
             levels.append(v["scale"])
             if v["scale"] >= scale:
@@ -281,6 +292,12 @@ def test_zoom_pan_fit(s):
     view(d)
     check(canvas_rgba(d) == fitted, "the whole picture again differs from the picture shown before zooming")
     check(d.execute_script(f"return hsv.program.state({GAMMA})") == 1, "0 on the picture turned the gamma off")
+    # + and - zoom about the centre.
+    ActionChains(d).send_keys("+").perform()
+    v = view(d)
+    check(v["level"] == 1 and near(v, at_canvas(v, 400, 300), (PW / 2, PH / 2)), f"+ zoomed to {v}")
+    ActionChains(d).send_keys("-").perform()
+    check(view(d)["level"] == 0, "- did not zoom out")
     # Elsewhere 0 is the solid's.
     d.execute_script("document.activeElement.blur()")
     ActionChains(d).send_keys("0").perform()
@@ -312,9 +329,7 @@ def test_pinch(s):
     v = view(d)
     scale = 1 / 3 * 170 / 20
     check(scale / 1.5 < v["scale"] < scale * 1.5, f"a pinch spreading 8.5 times went to scale {v['scale']}")
-    under_middle = ((v["ex"] + mx) * PW / v["vw"], (v["ey"] + my) * PH / v["vh"])
-    check(abs(under_middle[0] - mx * 3) <= 1 and abs(under_middle[1] - my * 3) <= 1,
-          f"the point under the fingers moved to {under_middle}")
+    check(near(v, at_canvas(v, mx, my), (mx * 3, my * 3)), f"the point under the fingers moved to {at_canvas(v, mx, my)}")
     check(picks(d) == [] and text(d, "pick-error") == "", f"a pinch picked {picks(d)}")
     check_window(d)
 
