@@ -196,13 +196,18 @@ def test_zoom_pick(s):
     check(line.startswith(f"Picture pixel ({x}, {y}): ") and "#%02x%02x%02x" % colour(x, y) in line,
           f"pointing at ({x}, {y}) reads out {line!r}")
     # A click: the picture's pixel under the pointer.
-    ActionChains(d).move_to_element_with_offset(z.shown, *z.off(301, 177)).click().perform()
+    # Canvas pixels at the edges of a picture pixel's block, where a pointer
+    # read one canvas pixel off would name the next picture pixel.
+    first = lambda c, e: c - (e + c) % ZOOM  # noqa: E731
+    last = lambda c, e: first(c, e) + ZOOM - 1  # noqa: E731
+    c = (last(301, v["ex"]), first(177, v["ey"]))
+    ActionChains(d).move_to_element_with_offset(z.shown, *z.off(*c)).click().perform()
     wait_for(d, "return hsv.picturePicks().length === 1", "the click's pick", 5)
-    x, y = under(v, 301, 177)
+    x, y = under(v, *c)
     check(picks(d) == [{"kind": 1, "x0": x, "y0": y, "x1": x, "y1": y}], f"the click picked {picks(d)}, not ({x}, {y})")
     check(field(d, "range") == bt.fit_native(s, d, z.path, [(x, y)], "5,5,5"), f"the click gave {field(d, 'range')!r}")
     # A drag: the picture's pixels under the rectangle, whole or in part.
-    a, b = (520, 330), (583, 372)
+    a, b = (first(520, v["ex"]), last(330, v["ey"])), (last(583, v["ex"]), first(372, v["ey"]))
     z.drag(a, b)
     wait_for(d, "return hsv.picturePicks().length === 2", "the drag's pick", 5)
     (x0, y0), (x1, y1) = under(v, *a), under(v, *b)
