@@ -164,14 +164,14 @@ function pick(rect, kind) {
     return false;
   };
   if (!program.pick_allowed(kind)) return refuse(programText());
-  const { width, height } = picture.source, { vw: sw, vh: sh } = picture.view;
+  const { width, height } = picture.source, { vw, vh } = picture.view;
   let x0, x1, y0, y1;
   if (rect.x0 === rect.x1 && rect.y0 === rect.y1) {
-    x0 = x1 = sourceAt(rect.x0, sw, width);
-    y0 = y1 = sourceAt(rect.y0, sh, height);
+    x0 = x1 = sourceAt(rect.x0, vw, width);
+    y0 = y1 = sourceAt(rect.y0, vh, height);
   } else {
-    [x0, x1] = sourceSpan(rect.x0, rect.x1, sw, width);
-    [y0, y1] = sourceSpan(rect.y0, rect.y1, sh, height);
+    [x0, x1] = sourceSpan(rect.x0, rect.x1, vw, width);
+    [y0, y1] = sourceSpan(rect.y0, rect.y1, vh, height);
   }
   const ready = program.pick_start();
   if (!ready) return refuse(programText());
