@@ -3,11 +3,11 @@
 // middle button or Space with the left button drags the window, and on the
 // picture with the keyboard's focus 0 fits the whole picture again and + and
 // - zoom about its centre (elsewhere 0 stays the solid's key). The mouse
-// over it reads out the picture's pixel under it. The view itself (its
+// over it reads out the picture's pixel under it, and M marks its colour. The view itself (its
 // levels, the window read and drawn) is picture.js's.
 import { program, programText } from './program.js';
 import { picture, viewLevels, viewScales, zoomTo, pictureAt, panBy, fit, sourceAt, pixelOf } from './picture.js';
-import { showReadoutLine } from './readout.js';
+import { showReadoutLine, markShown } from './readout.js';
 import { emit } from './events.js';
 
 const shown = document.getElementById('picture');
@@ -71,11 +71,18 @@ shown.addEventListener('pointerleave', () => (over = false));
 const ownsSpace = (target) => target === shown || ((over || document.activeElement === shown) &&
   (target === document.body || target === document.documentElement || target === shown));
 
+// M with the mouse over the picture marks the colour it reads out there.
 document.addEventListener('keydown', (e) => {
-  if (e.key !== ' ' || !picture || !ownsSpace(e.target)) return;
-  e.preventDefault(); // no scrolling
+  if (!picture || !ownsSpace(e.target) || e.ctrlKey || e.altKey || e.metaKey) return;
+  if (e.key === ' ') {
+    e.preventDefault(); // no scrolling
+    space = true;
+  } else if ((e.key === 'm' || e.key === 'M') && over) {
+    markShown();
+  } else {
+    return;
+  }
   e.stopPropagation(); // and nothing for the solid
-  space = true;
 }, true);
 document.addEventListener('keyup', (e) => {
   if (e.key === ' ') space = false;

@@ -195,6 +195,8 @@ def test_zoom_pick(s):
     line = text(d, "readout")
     check(line.startswith(f"Picture pixel ({x}, {y}): ") and "#%02x%02x%02x" % colour(x, y) in line,
           f"pointing at ({x}, {y}) reads out {line!r}")
+    ActionChains(d).send_keys("m").perform()
+    check(bt.marks_listed(d) == ["#%02x%02x%02x" % colour(x, y)], f"M over the picture marked {bt.marks_listed(d)}")
     # A click: the picture's pixel under the pointer.
     # Canvas pixels at the edges of a picture pixel's block, where a pointer
     # read one canvas pixel off would name the next picture pixel.
