@@ -3,8 +3,8 @@
 // middle button or Space with the left button drags the window, and on the
 // picture with the keyboard's focus 0 fits the whole picture again and + and
 // - zoom about its centre (elsewhere 0 stays the solid's key). The mouse
-// over it reads out the picture's pixel under it, and M marks its colour. The view itself (its
-// levels, the window read and drawn) is picture.js's.
+// over it reads out the picture's pixel under it, and M marks its colour.
+// The view itself (its levels, the window read and drawn) is picture.js's.
 import { program, programText } from './program.js';
 import { picture, viewLevels, viewScales, zoomTo, pictureAt, panBy, fit, sourceAt, pixelOf } from './picture.js';
 import { showReadoutLine, markShown } from './readout.js';
@@ -68,12 +68,15 @@ export const spaceHeld = () => space;
 shown.addEventListener('pointerenter', () => (over = true));
 shown.addEventListener('pointerleave', () => (over = false));
 
-const ownsSpace = (target) => target === shown || ((over || document.activeElement === shown) &&
+// Whether a key pressed on target is the picture's: on the picture itself,
+// or on the page with the picture focused or the mouse over it.
+const keysHere = (target) => target === shown || ((over || document.activeElement === shown) &&
   (target === document.body || target === document.documentElement || target === shown));
 
-// M with the mouse over the picture marks the colour it reads out there.
+// Space there is held for the left button's pan (and scrolls nothing); M
+// with the mouse over the picture marks the colour it reads out there.
 document.addEventListener('keydown', (e) => {
-  if (!picture || !ownsSpace(e.target) || e.ctrlKey || e.altKey || e.metaKey) return;
+  if (!picture || !keysHere(e.target) || e.ctrlKey || e.altKey || e.metaKey) return;
   if (e.key === ' ') {
     e.preventDefault(); // no scrolling
     space = true;
