@@ -8,6 +8,7 @@
 //   range.js    the range: its field, sliders and units
 //   ring.js     the hue ring: the range's hue band, its ends dragged
 //   picks.js    picking the object and its background on the picture
+//   zoom.js     zooming and panning the picture, to pick exactly
 //   code.js     the range as code to paste
 //   camera.js   a live camera whose frames become the picture
 //   set.js      the set of pictures: the list, frames of a camera or video
@@ -22,6 +23,7 @@ import './camera.js';
 import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
 import './ring.js';
 import './picks.js';
+import './zoom.js';
 import './set.js';
 import './history.js';
 import { restore } from './store.js';

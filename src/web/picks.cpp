@@ -322,3 +322,43 @@ EXPORT("pick_marks_pixels") uint32_t* web_pick_marks_pixels()
 {
     return marks.data();
 }
+
+// The same marks over the zoomed view: the canvas (the shown copy's size)
+// shows the window from (ex, ey) of the picture as if shown vw x vh, each
+// canvas pixel the picture's pixel under its centre, whose colour is the
+// view's as the page sampled it. The stripes run over the picture shown at
+// that size, so that they move with it.
+EXPORT("pick_marks_view") int web_pick_marks_view(int vw, int vh, int ex, int ey)
+{
+    const int sw = picture.shown_w, sh = picture.shown_h;
+    marks.assign(size_t(sw) * sh, 0);
+    size_t n = 0;
+    const uint8_t* view = view_pixels(&n);
+    if (!kinds || !cloud_inside || n != size_t(sw) * sh || vw < 1 || vh < 1 || ex < 0 || ey < 0 ||
+        ex + sw > vw || ey + sh > vh)
+        return 0;
+    const uint32_t kLeftOut = 0xffff00ff, kLetIn = 0xff00ffff, kBlack = 0xff000000;
+    std::vector<int> at_x(sw);
+    for (int cx = 0; cx < sw; cx++) at_x[cx] = source_at(ex + cx, vw, picture.width);
+    int wrong = 0;
+    for (int cy = 0; cy < sh; cy++) {
+        const int vy = ey + cy;
+        const uint8_t* line = kinds + size_t(source_at(vy, vh, picture.height)) * picture.width;
+        for (int cx = 0; cx < sw; cx++) {
+            const uint8_t k = line[at_x[cx]];
+            if (k != kPickObject && k != kPickBackground) continue;
+            const size_t o = size_t(cy) * sw + cx;
+            const uint8_t* q = view + 4 * o;
+            const bool holds = cloud_inside->test(uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
+            const int vx = ex + cx;
+            if (k == kPickObject && !holds)
+                marks[o] = ((vx + vy) >> 1) & 1 ? kBlack : kLeftOut;
+            else if (k == kPickBackground && holds)
+                marks[o] = ((vx - vy) >> 1) & 1 ? kBlack : kLetIn;
+            else
+                continue;
+            wrong++;
+        }
+    }
+    return wrong;
+}

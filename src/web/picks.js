@@ -11,12 +11,14 @@
 // every pick. (Undo and Redo of picks as steps are history.js's.)
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn } from './program.js';
 import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
+import { spaceHeld } from './zoom.js';
 import { rangeSet, useRange } from './range.js';
 import { items } from './set.js';
 import { on, emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
 const shown = byId('picture');
+const shownBox = byId('picture-box');
 const marks = byId('pick-marks');
 const outlines = byId('pick-outlines');
 const pickBox = byId('pick-box');
@@ -46,13 +48,11 @@ let start = null; // the shown pixel a press began on, and the kind it picks
 const took = { read: 0, count: 0 };
 
 // The shown pixels (columns or rows) i0..i1 that stand for the picture's
-// a..b, of n shown for size.
+// a..b, of n shown for size: the first whose sourceAt() is a or more, the
+// last whose is b or less (i1 < i0 where none is).
 function standing(a, b, n, size) {
-  let i0 = 0;
-  while (i0 < n && sourceAt(i0, n, size) < a) i0++;
-  let i1 = i0 - 1;
-  while (i1 + 1 < n && sourceAt(i1 + 1, n, size) <= b) i1++;
-  return [i0, i1];
+  const first = (v) => Math.max(0, Math.min(n, Math.ceil((2 * n * v - size) / (2 * size))));
+  return [first(a), first(b + 1) - 1];
 }
 
 // Hands a pick's pixels to the program; returns how many are not fully
@@ -97,13 +97,15 @@ function selectPicks() {
   if (picks.length && program.pick_start()) recount();
 }
 
-// The shown pixel under a pointer event, kept within the picture.
+// The pixel under a pointer event of the picture as the view shows it
+// (vw x vh, of which the canvas shows the part from (ex, ey): at the whole
+// picture, the shown copy's pixel), kept within the canvas.
 function shownPixel(e) {
-  const r = shown.getBoundingClientRect();
+  const r = shown.getBoundingClientRect(), { ex, ey } = picture.view;
   const clamp = (v, n) => Math.min(n - 1, Math.max(0, v));
   return {
-    x: clamp(Math.floor(((e.clientX - r.left) * shown.width) / r.width), shown.width),
-    y: clamp(Math.floor(((e.clientY - r.top) * shown.height) / r.height), shown.height),
+    x: ex + clamp(Math.floor(((e.clientX - r.left) * shown.width) / r.width), shown.width),
+    y: ey + clamp(Math.floor(((e.clientY - r.top) * shown.height) / r.height), shown.height),
   };
 }
 
@@ -114,15 +116,16 @@ function rectangle(a) {
 
 function showBox(rect) {
   const r = shown.getBoundingClientRect(), sx = r.width / shown.width, sy = r.height / shown.height;
-  pickBox.style.left = `${shown.offsetLeft + rect.x0 * sx}px`;
-  pickBox.style.top = `${shown.offsetTop + rect.y0 * sy}px`;
+  const { ex, ey } = picture.view;
+  pickBox.style.left = `${shown.offsetLeft + (rect.x0 - ex) * sx}px`;
+  pickBox.style.top = `${shown.offsetTop + (rect.y0 - ey) * sy}px`;
   pickBox.style.width = `${(rect.x1 + 1 - rect.x0) * sx}px`;
   pickBox.style.height = `${(rect.y1 + 1 - rect.y0) * sy}px`;
   pickBox.hidden = false;
 }
 
 shown.addEventListener('pointerdown', (e) => {
-  if (!e.isPrimary || e.button !== 0 || !picture || !program) return;
+  if (!e.isPrimary || e.button !== 0 || spaceHeld() || !picture || !program) return;
   e.preventDefault();
   shown.setPointerCapture(e.pointerId);
   const kind = e.shiftKey || e.altKey || pickBackground.checked ? BACKGROUND : OBJECT;
@@ -147,10 +150,13 @@ shown.addEventListener('pointerup', (e) => {
   }
 });
 
-shown.addEventListener('pointercancel', () => {
+function dropPress() {
   start = null;
   pickBox.hidden = true;
-});
+}
+shown.addEventListener('pointercancel', dropPress);
+// A second finger down: a pinch, not a pick.
+on('pinch', dropPress);
 
 // Each new pick's times in ms, for the benchmark: the pixels read and
 // counted, the range fitted, applied and the marks drawn, the solid's frame
@@ -159,22 +165,23 @@ hsv.pickMs = [];
 let fitMs = 0, rangeMs = 0, marksMs = 0;
 
 // A click picks the pixel the shown one was sampled from; a rectangle, the
-// picture's pixels under it. Returns whether the pick was taken; where it
-// is not, says why and keeps the range.
+// picture's pixels under it (both in the view's pixels, as shownPixel()
+// gives them). Returns whether the pick was taken; where it is not, says
+// why and keeps the range.
 function pick(rect, kind) {
   const refuse = (why) => {
     pickError.textContent = why;
     return false;
   };
   if (!program.pick_allowed(kind)) return refuse(programText());
-  const { width, height } = picture.source, { sw, sh } = picture;
+  const { width, height } = picture.source, { vw, vh } = picture.view;
   let x0, x1, y0, y1;
   if (rect.x0 === rect.x1 && rect.y0 === rect.y1) {
-    x0 = x1 = sourceAt(rect.x0, sw, width);
-    y0 = y1 = sourceAt(rect.y0, sh, height);
+    x0 = x1 = sourceAt(rect.x0, vw, width);
+    y0 = y1 = sourceAt(rect.y0, vh, height);
   } else {
-    [x0, x1] = sourceSpan(rect.x0, rect.x1, sw, width);
-    [y0, y1] = sourceSpan(rect.y0, rect.y1, sh, height);
+    [x0, x1] = sourceSpan(rect.x0, rect.x1, vw, width);
+    [y0, y1] = sourceSpan(rect.y0, rect.y1, vh, height);
   }
   const ready = program.pick_start();
   if (!ready) return refuse(programText());
@@ -239,15 +246,23 @@ export function describePicks(info) {
 function drawMarks() {
   pickLegend.hidden = true;
   if (!picture) return;
-  const { sw, sh } = picture;
+  const { sw, sh } = picture, { width, height } = picture.source, view = picture.view;
   if (marks.width !== sw || marks.height !== sh) {
     marks.width = sw;
     marks.height = sh;
   }
   // A pick's rectangle, in shares of the picture so that it follows the
-  // picture's size on the page.
+  // picture's size on the page; zoomed in, the pixels that stand for it in
+  // the view, less the window's start (the box clips what lies outside).
   const share = (v, n) => `${(100 * v) / n}%`;
-  outlines.replaceChildren(...picks.map(({ kind, box }) => {
+  const boxOf = ({ x0, y0, x1, y1, box }) => {
+    if (!view.level) return box;
+    const [bx0, bx1] = standing(x0, x1, view.vw, width), [by0, by1] = standing(y0, y1, view.vh, height);
+    return { x0: bx0 - view.ex, y0: by0 - view.ey, x1: bx1 - view.ex, y1: by1 - view.ey };
+  };
+  shownBox.classList.toggle('zoomed', view.level > 0);
+  outlines.replaceChildren(...picks.map((p) => {
+    const { kind } = p, box = boxOf(p);
     const e = document.createElement('div');
     if (kind === BACKGROUND) e.className = 'background';
     e.style.left = share(box.x0, sw);
@@ -259,6 +274,15 @@ function drawMarks() {
   const ctx = marks.getContext('2d');
   ctx.clearRect(0, 0, sw, sh);
   if (!picks.length || !rangeSet) return;
+  if (view.level) {
+    const wrong = program.pick_marks_view(view.vw, view.vh, view.ex, view.ey);
+    if (wrong) {
+      const at = program.pick_marks_pixels(); // before the memory is looked at: it may grow
+      ctx.putImageData(new ImageData(new Uint8ClampedArray(program.memory.buffer, at, sw * sh * 4).slice(), sw, sh), 0, 0);
+    }
+    pickLegend.hidden = !wrong;
+    return;
+  }
   let bx0 = sw, by0 = sh, bx1 = -1, by1 = -1;
   for (const { box } of picks) {
     bx0 = Math.min(bx0, box.x0), by0 = Math.min(by0, box.y0);
@@ -357,6 +381,8 @@ on('picks-dropped', () => {
 });
 
 on('range', followRange);
+// The picture zoomed or moved: the marks and outlines follow it.
+on('view', drawMarks);
 
 // New units: the tolerance becomes theirs.
 on('units', () => {

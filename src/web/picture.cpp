@@ -10,11 +10,13 @@
 // at the size it shows it, which the program dims outside the range.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/keys.h"
 #include "canvas/canvas.h"
+#include "colour/colour_text.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
@@ -342,4 +344,54 @@ EXPORT("mask_rows") void web_mask_rows(int n)
         uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
     }
+}
+
+// --- The view zoomed in: a window of the picture at a larger scale ---
+//
+// Zoomed in, the page samples the canvas's pixels from a window of the
+// picture itself (each canvas pixel the picture's pixel under its centre, as
+// for the shown copy) and hands them over here, to be dimmed by the same
+// test as the shown copy and kept for the marks of the picks.
+
+static std::vector<uint8_t> view_raw_pixels, view_dim_pixels;
+
+// Keeps the n pixels at picture_buffer() (RGBA, the canvas's) as the view's.
+EXPORT("view_keep") int web_view_keep(int n)
+{
+    if (n < 0 || n > kBandPixels || !band) return 0;
+    view_raw_pixels.assign(band, band + size_t(n) * 4);
+    return 1;
+}
+
+// The view kept, dimmed outside the range as the shown copy is (as it is
+// without a range).
+EXPORT("view_shown") uint8_t* web_view_shown()
+{
+    if (!cloud_inside) return view_raw_pixels.data();
+    view_dim_pixels.resize(view_raw_pixels.size());
+    dim_outside(view_raw_pixels.data(), view_dim_pixels.data(), int(view_raw_pixels.size() / 4), *cloud_inside);
+    return view_dim_pixels.data();
+}
+
+const uint8_t* view_pixels(size_t* n)
+{
+    *n = view_raw_pixels.size() / 4;
+    return view_raw_pixels.data();
+}
+
+// The read-out of the picture's pixel (x, y), of colour 0xRRGGBB, into
+// text(): its place, hue, saturation, value, levels and #rrggbb, as the
+// solid's read-out gives a colour, and whether the range leaves it out.
+// Returns the length.
+EXPORT("pixel_text") int web_pixel_text(int x, int y, int rgb)
+{
+    const int r = rgb >> 16 & 255, g = rgb >> 8 & 255, b = rgb & 255;
+    double h, s, v;
+    rgb_to_hsv(r, g, b, &h, &s, &v);
+    char line[160];
+    int n = snprintf(line, sizeof line, "Picture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
+                     x, y, h, s * 100.0, v * 100.0, r, g, b, r, g, b);
+    std::string text(line, n > 0 && n < int(sizeof line) ? n : 0);
+    if (cloud_inside && !cloud_inside->test(uint32_t(rgb) & 0xffffff)) text += ", outside the range";
+    return put_text(text);
 }

@@ -7,7 +7,7 @@
 //
 // What reads the pixels is a source ({kind, width, height, read, release}):
 // a decoded file's here; camera.js hands its frames' to showPicture().
-import { hsv, program, programText, toProgram, drawn } from './program.js';
+import { hsv, keep, program, programText, toProgram, drawn } from './program.js';
 import { greyPng } from './png.js';
 import { emit, on } from './events.js';
 
@@ -83,7 +83,10 @@ function pixelSource(bitmap, alpha) {
       return {
         kind: 'webgl', width, height, release,
         read(y, rows, into) {
-          gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, into);
+          this.readRect(0, y, width, rows, into);
+        },
+        readRect(x, y, w, rows, into) {
+          gl.readPixels(x, y, w, rows, gl.RGBA, gl.UNSIGNED_BYTE, into);
           if (gl.getError() !== gl.NO_ERROR || gl.isContextLost()) throw new Error('its pixels could not be read back');
         },
       };
@@ -98,7 +101,10 @@ function pixelSource(bitmap, alpha) {
       ctx2d.canvas.width = 0;
     },
     read(y, rows, into) {
-      into.set(ctx2d.getImageData(0, y, width, rows, { colorSpace: 'srgb' }).data);
+      this.readRect(0, y, width, rows, into);
+    },
+    readRect(x, y, w, rows, into) {
+      into.set(ctx2d.getImageData(x, y, w, rows, { colorSpace: 'srgb' }).data);
     },
   };
 }
@@ -153,12 +159,13 @@ function feed(source, name, opened) {
 // A file name as a message shows it: on one line.
 export const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
 
-// Shows the picture's copy as the range leaves it, and its overlay lines.
+// Shows the picture's copy as the range leaves it (zoomed in, the view's
+// pixels), and its overlay lines.
 export function showDimmed() {
   const p = program;
   if (!picture) return;
   const { sw, sh } = picture;
-  const at = p.shown_pixels(); // before the memory is looked at: it may grow
+  const at = picture.view.level ? p.view_shown() : p.shown_pixels(); // before the memory is looked at: it may grow
   const pixels = new Uint8ClampedArray(p.memory.buffer, at, sw * sh * 4);
   shown.getContext('2d').putImageData(new ImageData(pixels, sw, sh), 0, 0);
   showPictureInfo();
@@ -167,7 +174,10 @@ export function showDimmed() {
 function showPictureInfo() {
   pictureInfo.textContent = picture
     ? [0, 1, 2, 3].map((i) => programText(program.picture_line(i))).filter((l) => l).join('\n') : '';
-  if (picture) shown.setAttribute('aria-label', program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name);
+  if (picture) {
+    const name = program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name;
+    shown.setAttribute('aria-label', `${name}; + and - zoom, 0 shows it whole`);
+  }
   pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;
 }
 
@@ -178,7 +188,9 @@ export function showPicture(source, name, opened, item = null) {
   const [sw, sh] = feed(source, name, opened);
   const again = picture?.source === source; // the next frame of a camera
   if (picture && !again) picture.source.release();
-  picture = { name, source, sw, sh, item };
+  const view = again && picture.view.level ? picture.view : fitView(source, sw, sh);
+  picture = { name, source, sw, sh, item, view };
+  if (view.level) readView(); // the next frame, in the same window
   if (!item) program.set_shown(0);
   else if (item.key) program.set_shown(item.key);
   else item.key = program.set_keep();
@@ -195,6 +207,136 @@ export function showPicture(source, name, opened, item = null) {
     setTimeout(() => picture?.source === source && program.picture_prepare(), 50);
   }
 }
+
+// --- Zoomed in: a window of the picture, its own pixels ---
+//
+// The view is the picture as if shown vw x vh, of which the canvas (the
+// shown copy's size, sw x sh) shows the part from (ex, ey): canvas pixel
+// (x, y) stands for the picture's pixel under the centre of pixel
+// (ex + x, ey + y) of that size, as sourceAt() gives it. At level 0 it is
+// the shown copy itself (vw x vh = sw x sh); above it the levels step by
+// about a factor of 1.4 up to one canvas pixel a picture pixel, and are
+// whole canvas pixels a picture pixel from there on, up to 32.
+
+const WHOLE_LEVELS = [1, 2, 3, 4, 6, 8, 12, 16, 24, 32];
+
+// The scales (canvas pixels a picture pixel) of a width-wide picture shown
+// sw wide: the first is the shown copy's.
+function scales(width, sw) {
+  const fit = sw / width, out = [fit];
+  for (let z = fit * Math.SQRT2; z < 0.9; z *= Math.SQRT2) out.push(z);
+  for (const z of WHOLE_LEVELS) if (z > fit * 1.2) out.push(z);
+  return out;
+}
+
+const fitView = (source, sw, sh) => ({ level: 0, scale: sw / source.width, vw: sw, vh: sh, ex: 0, ey: 0 });
+
+// The scales of the picture shown's levels, and their number.
+export const viewScales = () => (picture ? scales(picture.source.width, picture.sw) : [1]);
+export const viewLevels = () => viewScales().length;
+
+// Zooms to level, the picture's point (px, py) (in its pixels, fractions
+// allowed) put under canvas point (cx, cy) (in canvas pixels), or as near
+// as the picture's edges let it; draws it at the next animation frame.
+export function zoomTo(level, px, py, cx, cy) {
+  if (!picture) return;
+  const { width, height } = picture.source, { sw, sh } = picture;
+  const all = scales(width, sw);
+  level = Math.max(0, Math.min(all.length - 1, level));
+  if (!level) return fit();
+  const scale = all[level];
+  const vw = Math.max(sw, Math.round(width * scale)), vh = Math.max(sh, Math.round(height * scale));
+  const clamp = (v, n) => Math.max(0, Math.min(n, Math.round(v)));
+  const view = { level, scale, vw, vh, ex: clamp((px * vw) / width - cx, vw - sw), ey: clamp((py * vh) / height - cy, vh - sh) };
+  setView(view);
+}
+
+// The picture's point under canvas point (cx, cy), in its pixels.
+export function pictureAt(cx, cy) {
+  const { vw, vh, ex, ey } = picture.view, { width, height } = picture.source;
+  return [((ex + cx) * width) / vw, ((ey + cy) * height) / vh];
+}
+
+// Moves the window by (dx, dy) canvas pixels, within the picture.
+export function panBy(dx, dy) {
+  if (!picture?.view.level) return;
+  const { sw, sh } = picture, v = picture.view;
+  const ex = Math.max(0, Math.min(v.vw - sw, v.ex + dx)), ey = Math.max(0, Math.min(v.vh - sh, v.ey + dy));
+  if (ex !== v.ex || ey !== v.ey) setView({ ...v, ex, ey });
+}
+
+// The whole picture again, as it was shown first.
+export function fit() {
+  if (picture?.view.level) setView(fitView(picture.source, picture.sw, picture.sh));
+}
+
+let viewFrame = 0;
+
+function setView(view) {
+  picture.view = view;
+  if (!viewFrame) viewFrame = requestAnimationFrame(drawView);
+}
+
+// Each view drawn, in ms: its pixels read, dimmed and shown, its marks drawn.
+hsv.viewMs = [];
+
+function drawView() {
+  viewFrame = 0;
+  if (!picture) return;
+  const t0 = performance.now();
+  if (picture.view.level) readView();
+  const t1 = performance.now();
+  showDimmed();
+  const t2 = performance.now();
+  emit('view');
+  keep(hsv.viewMs, { read: t1 - t0, shown: t2 - t1, marks: performance.now() - t2 });
+}
+
+// Reads the view's pixels from the picture into the program: the window's
+// rows band by band, each canvas pixel sampled as the rows pass.
+function readView() {
+  const p = program, { source, sw, sh } = picture, { vw, vh, ex, ey } = picture.view;
+  const { width, height } = source;
+  const columns = Int32Array.from({ length: sw }, (_, x) => sourceAt(ex + x, vw, width));
+  const x0 = columns[0], w = columns[sw - 1] + 1 - x0;
+  const y0 = sourceAt(ey, vh, height), y1 = sourceAt(ey + sh - 1, vh, height);
+  const out = new Uint32Array(sw * sh);
+  const band = Math.max(1, Math.floor(p.picture_buffer_pixels() / w));
+  let sy = 0;
+  for (let y = y0; y <= y1; y += band) {
+    const rows = Math.min(band, y1 + 1 - y);
+    const at = p.picture_buffer();
+    readRect(source, x0, y, w, rows, new Uint8Array(p.memory.buffer, at, rows * w * 4));
+    const from = new Uint32Array(p.memory.buffer, at, rows * w);
+    for (let ry; sy < sh && (ry = sourceAt(ey + sy, vh, height)) < y + rows; sy++) {
+      const row = (ry - y) * w - x0, o = sy * sw;
+      for (let x = 0; x < sw; x++) out[o + x] = from[row + columns[x]];
+    }
+  }
+  new Uint32Array(p.memory.buffer, p.picture_buffer(), sw * sh).set(out);
+  p.view_keep(sw * sh);
+}
+
+// Reads the picture's pixels x..x+w-1 of rows y..y+rows-1 into 'into',
+// through the source's own read of a rectangle where it has one.
+function readRect(source, x, y, w, rows, into) {
+  if (source.readRect) return source.readRect(x, y, w, rows, into);
+  const { width } = source, all = new Uint8Array(width * rows * 4);
+  source.read(y, rows, all);
+  for (let r = 0; r < rows; r++) into.set(all.subarray((r * width + x) * 4, (r * width + x + w) * 4), r * w * 4);
+}
+
+// The picture's pixel (x, y): its RGBA.
+export function pixelOf(x, y) {
+  const rgba = new Uint8Array(4);
+  readRect(picture.source, x, y, 1, 1, rgba);
+  return rgba;
+}
+
+// For the tests: the view shown, and the picks on the picture shown (a
+// picture of the set's), in its pixels.
+hsv.pictureView = () => picture && { ...picture.view, levels: viewLevels(), drawing: viewFrame !== 0 };
+hsv.picturePicks = () => picture?.item?.picks.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 })) ?? null;
 
 // The same for a step in other units, once the range has been converted.
 on('units', () => setTimeout(() => picture && program.picture_prepare(), 50));

@@ -24,6 +24,14 @@ export function showReadout(at) {
   keep(hsv.readoutMs, performance.now() - t0);
 }
 
+// Shows a read-out line made elsewhere (the picture's pixel under the
+// pointer): its #rrggbb is the colour Mark this colour marks.
+export function showReadoutLine(line) {
+  colourShown = line.match(/#[0-9a-f]{6}/)?.[0] ?? null;
+  if (readout.textContent !== line) readout.textContent = line;
+  markHere.disabled = !colourShown;
+}
+
 // Marks a colour written as text; returns the program's reason when it is
 // no colour (or the list is full), else ''.
 export function addMark(text) {

@@ -54,6 +54,9 @@ void show_cloud();
 // The pixels of the picture on show inside r, where the last range it
 // followed was r (its tally is then not asked again).
 bool shown_pixels_in(const HsvRange& r, uint64_t* in);
+// The zoomed view's pixels as the page sampled them (RGBA, undimmed): n of
+// them, the canvas's size.
+const uint8_t* view_pixels(size_t* n);
 
 // --- camera.cpp: a camera's frames ---
 

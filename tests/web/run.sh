@@ -31,6 +31,9 @@ timeout 600 /usr/bin/python3 tests/web/camera_test.py build-web/site "$native/hs
 # The hue ring beside the sliders, and Undo and Redo.
 timeout 600 /usr/bin/python3 tests/web/ring_test.py build-web/site "$native/hsv-snapshot" \
   build-web/tests/ring-out || status=1
+# Zooming and panning the picture, and picks at every zoom.
+timeout 600 /usr/bin/python3 tests/web/zoom_test.py build-web/site "$native/hsv-snapshot" \
+  build-web/tests/zoom-out || status=1
 # The page's lock-down: its headers, text that stays text, the policy's refusals.
 timeout 300 /usr/bin/python3 tests/web/security_test.py build-web/site || status=1
 exit $status
