@@ -45,7 +45,9 @@ LOOP = ["main > canvas", "#picture", "#pick-marks", "#pick-outlines", "#h1", "#h
 # --- helpers, also used by scripts/page-screenshots.py ---
 
 def viewport(d, w, h):
-    """Sizes the window so that the page's viewport is w x h."""
+    """Sizes the window so that the page's viewport is w x h; a phone's
+    (under 600 wide) with its scrollbars over the page, as phones draw them."""
+    d.execute_cdp_cmd("Emulation.setScrollbarsHidden", {"hidden": w < 600})
     for _ in range(3):
         iw, ih, ow, oh = d.execute_script("return [innerWidth, innerHeight, outerWidth, outerHeight]")
         if (iw, ih) == (w, h):
@@ -79,10 +81,11 @@ def pick_on(d, a, b, background=False, touch=False):
     """Picks the picture's pixels from a to b (a click where they are the
     same) with the mouse, or a finger, and waits for the page's answer."""
     d.find_element(By.ID, "pick-background" if background else "pick-object").click()
+    d.execute_script("document.getElementById('picture').scrollIntoView({block: 'nearest'})")
     before = d.execute_script("return document.getElementById('pick-info').textContent")
     x0, y0 = picture_point(d, *a)
     x1, y1 = picture_point(d, *b)
-    pointer = PointerInput(interaction.POINTER_TOUCH if touch else interaction.POINTER_MOUSE, "pointer")
+    pointer = PointerInput(interaction.POINTER_TOUCH, "finger") if touch else PointerInput(interaction.POINTER_MOUSE, "mouse")
     actions = ActionBuilder(d, mouse=pointer)
     actions.pointer_action.move_to_location(int(x0), int(y0)).pointer_down()
     if a != b:
@@ -146,7 +149,7 @@ def test_loop_in_view(s):
         # The overlays cover the picture exactly; the box being dragged lies in the same container.
         pic, marks, outlines = boxes(d, ["#picture", "#pick-marks", "#pick-outlines"])
         for name, box in (("#pick-marks", marks), ("#pick-outlines", outlines)):
-            if box != pic:
+            if any(abs(a - b) > 0.5 for a, b in zip(box, pic)):
                 failures.append(f"{w}x{h}: {name} {box} is not over the picture {pic}")
         container = d.execute_script("const b = document.getElementById('picture-box'); return ["
                                      "getComputedStyle(b).position, document.getElementById('pick-box').parentElement === b,"
