@@ -210,6 +210,8 @@ return [x, y, hex, document.getElementById('readout').textContent];
 def point_at(driver, x, y):
     """Moves the mouse to canvas pixel (x, y) of an unscaled canvas."""
     canvas = driver.find_element(By.CSS_SELECTOR, "canvas")
+    # All of it in view (a panel at the foot of the page may have scrolled it).
+    driver.execute_script("arguments[0].scrollIntoView({block: 'nearest'})", canvas)
     ActionChains(driver).move_to_element_with_offset(canvas, x - W // 2, y - H // 2).perform()
 
 
