@@ -863,6 +863,9 @@ def test_slider_keys(s):
     d = s.driver
     load(d, s.url)
     drawn = frames(d)
+    # The sliders in view (in one column they lie under the picture's controls), and the page kept there.
+    d.execute_script("document.getElementById('sliders').scrollIntoView({block: 'nearest'})")
+    top = scroll_top(d)
     d.find_element(By.ID, "v1").send_keys(K.ARROW_RIGHT * 3)
     settle(d)
     check(view(d) == [75, 0], f"the arrows in a slider turned the solid to {view(d)}")
@@ -873,7 +876,7 @@ def test_slider_keys(s):
     settle(d)
     check(ends(d) == [0, 360, 0, 0, 3, 100] and field(d, "range") == "0-360,0-0,3-100",
           f"sliders {ends(d)}, field {field(d, 'range')!r}")
-    check(view(d) == [75, 0] and scroll_top(d) == 0, "the keys in the sliders moved the view or the page")
+    check(view(d) == [75, 0] and scroll_top(d) == top, "the keys in the sliders moved the view or the page")
     wait_for(d, "return location.hash === '#range=0-360%2C0-0%2C3-100'", "the sliders' range in the address", 5)
     s.same_picture("sliders by keys", ["--range", "0-360,0-0,3-100"])
     # A press on the solid gives the arrows back to it, and a mode button clicked keeps them there.
