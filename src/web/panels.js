@@ -26,17 +26,18 @@ function typing(target) {
 }
 
 // Taken before the page's own keys (hsv.js hands single keys to the solid).
+// Esc closes the panel open from anywhere, a field in it too.
 window.addEventListener('keydown', (e) => {
-  if (e.ctrlKey || e.altKey || e.metaKey || typing(e.target)) return;
-  if (e.key === '?') {
+  if (e.ctrlKey || e.altKey || e.metaKey) return;
+  const panel = openPanel();
+  if (e.key === 'Escape' && panel) {
+    panel.open = false;
+    if (panel.contains(document.activeElement)) panel.querySelector('summary').focus();
+  } else if (e.key === '?' && !typing(e.target)) {
     e.preventDefault();
     e.stopPropagation();
     if (keysPanel.open) keysPanel.open = false;
     else show(keysPanel);
-  } else if (e.key === 'Escape' && openPanel()) {
-    const panel = openPanel();
-    panel.open = false;
-    if (panel.contains(document.activeElement)) panel.querySelector('summary').focus();
   }
 }, true);
 

@@ -18,7 +18,6 @@ Exit status: 0 all passed, 1 some failed, 2 bad command line.
 import os
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
@@ -119,7 +118,8 @@ def workbench(s, size, picks=True):
     open_scene(d, s.picture)
     field = d.find_element(By.ID, "range")
     field.send_keys(bt.RANGE, Keys.ENTER)
-    wait_for(d, "return document.getElementById('range').value === arguments[0]", "the range typed", 5, (bt.RANGE,))
+    wait_for(d, "return document.getElementById('picture-info').textContent.includes('range ' + arguments[0])",
+             "the range typed", 5, (bt.RANGE,))
     if picks:
         pick_on(d, (10, 10), (30, 24))
         pick_on(d, (60, 40), (60, 40), background=True)
@@ -198,9 +198,9 @@ document.addEventListener('keydown', (e) => keysSeen.push(e.key));
 
 
 def test_keys_panel(s):
-    """? opens and closes the keys panel and never reaches the solid's keys;
-    typed into a text field it is text; Esc and the keyboard work the
-    panels."""
+    """? opens the keys panel and never reaches the solid's keys; typed into
+    a text field it is text; Esc (from a field in a panel too) and the
+    keyboard work the panels; none of it draws a frame."""
     d = s.driver
     failures = []
     for size in (DESKTOPS[0], PHONE):
@@ -235,6 +235,12 @@ def test_keys_panel(s):
         opened = d.execute_script("return [...document.querySelectorAll('details.panel')].filter(p => p.open).map(p => p.id)")
         if opened != ["keys-panel"]:
             failures.append(f"{size}: after ? the panels open are {opened}")
+        # Esc from a field in a panel closes it, and the focus goes back to its summary.
+        bt.open_panel(d, "marks-panel")
+        d.find_element(By.ID, "colour").send_keys("teal", Keys.ESCAPE)
+        if d.execute_script("return document.getElementById('marks-panel').open"
+                            " || document.activeElement !== document.querySelector('#marks-panel > summary')"):
+            failures.append(f"{size}: Esc in the Colour field left the marks panel open or the focus in it")
         settle(d)
         if bt.frames(d) != 1:
             failures.append(f"{size}: the panels' keys drew {bt.frames(d) - 1} frames")
