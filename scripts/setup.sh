@@ -15,6 +15,8 @@ tests="libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth libx11-d
 llvm=$(sed -n 's/^set(HSV_WASM_LLVM \([0-9]*\))$/\1/p' "$(dirname "$0")/../src/web/wasm32-wasi.cmake")
 web="clang-$llvm lld-$llvm llvm-$llvm wasi-libc libc++-$llvm-dev-wasm32 libc++abi-$llvm-dev-wasm32 libclang-rt-$llvm-dev-wasm32 python3"
 webtests="chromium chromium-driver python3-selenium nodejs ffmpeg"
+# npm for the page's accessibility audit; Node from elsewhere may bring its own.
+command -v npm > /dev/null 2>&1 || webtests="$webtests npm"
 package="dpkg-dev file lintian desktop-file-utils appstream xdotool python3-pil"
 fuzz="clang-14 libfuzzer-14-dev libclang-rt-14-dev"
 case "$what" in
@@ -25,11 +27,30 @@ case "$what" in
   *) echo "usage: $0 [run|test|web|package]" >&2; exit 2 ;;
 esac
 
+# The page's accessibility audit runs axe-core, pinned by
+# tests/web/audit/package-lock.json and installed from the npm registry
+# where node_modules is missing or older than the lock file.
+audit_packages() {
+  dir="$(dirname "$0")/../tests/web/audit"
+  stamp="$dir/node_modules/.package-lock.json"
+  [ -f "$stamp" ] && [ ! "$dir/package-lock.json" -nt "$stamp" ] && return 0
+  echo "Installing the page audit's npm packages (tests/web/audit) ..."
+  if ! (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund) > "$log" 2>&1; then
+    echo "npm ci failed. The end of $log:" >&2
+    tail -n 20 "$log" | sed 's/^/  /' >&2
+    exit 1
+  fi
+}
+
+log="${HSV_SETUP_LOG:-/tmp/hsv-setup-$(id -u).log}"
 missing=""
 for p in $want; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  if [ "$what" = test ]; then audit_packages; fi
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=""
@@ -40,7 +61,6 @@ else
   echo "Install them as root (apt-get install$missing), or run this again as root." >&2
   exit 1
 fi
-log="${HSV_SETUP_LOG:-/tmp/hsv-setup-$(id -u).log}"
 echo "Installing Debian packages:$missing"
 echo "  (apt-get's output: $log) ..."
 export DEBIAN_FRONTEND=noninteractive
@@ -60,3 +80,4 @@ if ! { $sudo apt-get -o DPkg::Lock::Timeout=300 update \
   exit 1
 fi
 echo "Installed."
+if [ "$what" = test ]; then audit_packages; fi

@@ -177,6 +177,14 @@ def text(driver, element_id):
     return driver.execute_script(f"return document.getElementById('{element_id}').textContent")
 
 
+def open_panel(driver, panel):
+    """Opens one of the page's panels (help, keys, marks, the set of
+    pictures) as a user does, by its summary, unless it is open."""
+    if not driver.execute_script("return document.getElementById(arguments[0]).open", panel):
+        driver.find_element(By.CSS_SELECTOR, f"#{panel} > summary").click()
+    wait_for(driver, "return document.getElementById(arguments[0]).open", f"{panel} to open", 5, (panel,))
+
+
 def marks_listed(driver):
     return driver.execute_script("return [...document.querySelectorAll('#marks li span')].map(e => e.textContent)")
 
@@ -202,6 +210,8 @@ return [x, y, hex, document.getElementById('readout').textContent];
 def point_at(driver, x, y):
     """Moves the mouse to canvas pixel (x, y) of an unscaled canvas."""
     canvas = driver.find_element(By.CSS_SELECTOR, "canvas")
+    # All of it in view (a panel at the foot of the page may have scrolled it).
+    driver.execute_script("arguments[0].scrollIntoView({block: 'nearest'})", canvas)
     ActionChains(driver).move_to_element_with_offset(canvas, x - W // 2, y - H // 2).perform()
 
 
@@ -275,6 +285,8 @@ def test_views(s):
     for name, keys, buttons, args in VIEWS:
         try:
             load(s.driver, s.url)
+            if buttons:
+                open_panel(s.driver, "keys-panel")
             for key in buttons:
                 s.driver.find_element(By.CSS_SELECTOR, f'button[data-key="{key}"]').click()
             if keys:
@@ -423,6 +435,7 @@ def test_address_follows_view(s):
     check(d.execute_script("return location.hash") == "", "the start view has an address")
     ActionChains(d).send_keys("pa" + K.ARROW_RIGHT * 3 + K.ARROW_UP * 5).perform()
     wait_for(d, "return location.hash === '#tilt=80&turn=357&prism&axes'", "the address of the keys' view", 5)
+    open_panel(d, "keys-panel")
     d.find_element(By.CSS_SELECTOR, 'button[data-key="w"]').click()
     ActionChains(d).send_keys("1t" + K.ARROW_LEFT).perform()
     want = "#tilt=80&turn=358&prism&tree&wireframe&axes&gamma"
@@ -558,6 +571,7 @@ def test_bad_address(s):
 def test_marks_field(s):
     d = s.driver
     load(d, s.url)
+    open_panel(d, "marks-panel")
     field = d.find_element(By.ID, "colour")
     field.send_keys("  Orange ", K.ENTER)
     settle(d)
@@ -849,6 +863,9 @@ def test_slider_keys(s):
     d = s.driver
     load(d, s.url)
     drawn = frames(d)
+    # The sliders in view (in one column they lie under the picture's controls), and the page kept there.
+    d.execute_script("document.getElementById('sliders').scrollIntoView({block: 'nearest'})")
+    top = scroll_top(d)
     d.find_element(By.ID, "v1").send_keys(K.ARROW_RIGHT * 3)
     settle(d)
     check(view(d) == [75, 0], f"the arrows in a slider turned the solid to {view(d)}")
@@ -859,10 +876,11 @@ def test_slider_keys(s):
     settle(d)
     check(ends(d) == [0, 360, 0, 0, 3, 100] and field(d, "range") == "0-360,0-0,3-100",
           f"sliders {ends(d)}, field {field(d, 'range')!r}")
-    check(view(d) == [75, 0] and scroll_top(d) == 0, "the keys in the sliders moved the view or the page")
+    check(view(d) == [75, 0] and scroll_top(d) == top, "the keys in the sliders moved the view or the page")
     wait_for(d, "return location.hash === '#range=0-360%2C0-0%2C3-100'", "the sliders' range in the address", 5)
     s.same_picture("sliders by keys", ["--range", "0-360,0-0,3-100"])
     # A press on the solid gives the arrows back to it, and a mode button clicked keeps them there.
+    open_panel(d, "keys-panel")
     ActionChains(d).move_to_element(d.find_element(By.CSS_SELECTOR, "canvas")).click().perform()
     d.find_element(By.CSS_SELECTOR, 'button[data-key="a"]').click()
     ActionChains(d).send_keys(K.ARROW_LEFT).perform()
@@ -1371,6 +1389,7 @@ def add_files(d, paths):
 
 def show_item(d, i, seconds=10):
     shows = d.execute_script("return hsv.set.shows")
+    open_panel(d, "set-panel")
     d.find_element(By.CSS_SELECTOR, f"#pictures li:nth-child({i + 1}) .name").click()
     wait_for(d, f"return hsv.set.shows > {shows}", f"picture {i + 1} to show", seconds)
     settle(d)
@@ -1472,6 +1491,7 @@ def test_set_of_pictures(s):
         w, _, _, _, rows = pngfile.read(path)
         colours |= {bytes(r[3 * x:3 * x + 3]) for r in rows for x in range(w)}
     alone = text(d, "picture-info")
+    open_panel(d, "set-panel")
     d.find_element(By.ID, "cloud-all").click()
     settle(d)
     lines = text(d, "picture-info").split("\n")
@@ -1593,6 +1613,7 @@ def test_set_kept(s):
           f"another version's store: {text(d, 'store-message')!r}, {listed(d)}, range {field(d, 'range')!r}")
     # Forget, confirmed: nothing is kept.
     add_files(d, [pictures[0][0]])
+    open_panel(d, "set-panel")
     d.find_element(By.ID, "forget").click()
     d.switch_to.alert.accept()
     wait_for(d, "return hsv.store.forgotten === 1", "the store to be emptied", 30)

@@ -34,6 +34,10 @@ timeout 600 /usr/bin/python3 tests/web/ring_test.py build-web/site "$native/hsv-
 # Zooming and panning the picture, and picks at every zoom.
 timeout 600 /usr/bin/python3 tests/web/zoom_test.py build-web/site "$native/hsv-snapshot" \
   build-web/tests/zoom-out || status=1
+# The page as a workbench at a laptop's, a desktop's and a phone's size, and
+# its accessibility audit (axe-core, installed by scripts/setup.sh test).
+timeout 900 /usr/bin/python3 tests/web/workbench_test.py build-web/site "$native/hsv-snapshot" \
+  build-web/tests/workbench-out || status=1
 # The page's lock-down: its headers, text that stays text, the policy's refusals.
 timeout 300 /usr/bin/python3 tests/web/security_test.py build-web/site || status=1
 exit $status

@@ -171,6 +171,7 @@ def test_address_stays_text(s):
 def test_fields_stay_text(s):
     d = s.driver
     load(d, s.url)
+    bt.open_panel(d, "marks-panel")
     for field, error in [("colour", "mark-error"), ("range", "range-error"), ("tolerance", "tolerance-error")]:
         for h in HOSTILE:
             box = d.find_element(By.ID, field)
