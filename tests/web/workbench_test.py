@@ -171,11 +171,18 @@ def test_phone(s):
     solid = boxes(d, ["main > canvas"])[0]
     check(solid[:3] == [0, 0, w], f"the solid lies at {solid}, not first at the screen's width")
     order = ["main > canvas", "#picture", "#pick-object", "#h1", "#v2", "#pick-figures", "#code"]
-    # A touch on the picture picks as a click does.
-    pick_on(d, (10, 10), (10, 10), touch=True)
-    pick_on(d, (60, 40), (60, 40), background=True, touch=True)
+    # A touch on the picture picks as a click does, and a click with the
+    # mouse (whose read-out of the picture above it must not move it) the
+    # pixel under the pointer, give or take the scaled copy's rounding.
+    wanted = [(10, 10), (60, 40), (30, 50)]
+    pick_on(d, wanted[0], wanted[0], touch=True)
+    pick_on(d, wanted[1], wanted[1], background=True, touch=True)
     check(bt.text(d, "pick-info").startswith("2 picks (1 object, 1 background)"),
           f"the touches picked: {bt.text(d, 'pick-info')!r}")
+    pick_on(d, wanted[2], wanted[2])
+    got = [(p["x0"], p["y0"]) for p in d.execute_script("return hsv.picturePicks()")]
+    check(len(got) == 3 and all(abs(g[0] - x) <= 1 and abs(g[1] - y) <= 1 for g, (x, y) in zip(got, wanted)),
+          f"the picks took the picture's pixels {got}, not {wanted}")
     tops = [box[1] for box in boxes(d, order)]
     check(tops == sorted(tops), f"the phone's order {order} lies at the heights {[round(t) for t in tops]}")
     wide = []
