@@ -267,6 +267,8 @@ def test_zoom_pan_fit(s):
     rng = "0-120,30-100,0-100"
     el = d.find_element(By.ID, "range")
     el.send_keys(rng, Keys.ENTER)
+    # The field typed in may lie elsewhere on the page: the picture back in view.
+    d.execute_script("arguments[0].scrollIntoView({block: 'center'})", z.shown)
     settle(d)
     fitted = canvas_rgba(d)
     d.execute_script("document.activeElement.blur()")
