@@ -29,16 +29,18 @@ esac
 
 # The page's accessibility audit runs axe-core, pinned by
 # tests/web/audit/package-lock.json and installed from the npm registry
-# where node_modules is missing or older than the lock file.
+# where node_modules is missing or older than the lock file. A machine that
+# cannot reach the registry (or does not trust its certificate) goes on
+# without it: the audit then says it was skipped, and why.
 audit_packages() {
   dir="$(dirname "$0")/../tests/web/audit"
   stamp="$dir/node_modules/.package-lock.json"
   [ -f "$stamp" ] && [ ! "$dir/package-lock.json" -nt "$stamp" ] && return 0
   echo "Installing the page audit's npm packages (tests/web/audit) ..."
   if ! (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund) > "$log" 2>&1; then
-    echo "npm ci failed. The end of $log:" >&2
-    tail -n 20 "$log" | sed 's/^/  /' >&2
-    exit 1
+    echo "npm ci failed, so the page's accessibility audit will be skipped. The end of $log:" >&2
+    tail -n 8 "$log" | sed 's/^/  /' >&2
+    rm -rf "$dir/node_modules"
   fi
 }
 

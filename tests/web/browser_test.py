@@ -60,6 +60,10 @@ window.requestAnimationFrame = (f) => { window.rafRequests++; return request(f);
 """
 
 
+class Skipped(Exception):
+    """A test that cannot run here, and why (said as such, never as a pass)."""
+
+
 class Failure(Exception):
     pass
 
@@ -1705,8 +1709,9 @@ def run_tests(tests, suite, seconds, console_clean=True):
     """Runs each test on the suite within 'seconds' (and, with console_clean,
     with no error on the console after it), HSV_WEB_TESTS naming a
     comma-separated subset; closes the suite, prints "N passed, M failed"
-    and returns the exit status. The caller sets the SIGALRM handler."""
-    passed = failed = 0
+    (and ", K skipped" where a test could not run here) and returns the
+    exit status. The caller sets the SIGALRM handler."""
+    passed = failed = skipped = 0
     try:
         only = os.environ.get("HSV_WEB_TESTS", "")
         for test in [t for t in tests if not only or t.__name__ in only.split(",")]:
@@ -1718,6 +1723,9 @@ def run_tests(tests, suite, seconds, console_clean=True):
                     check(not errors, f"console errors: {errors}")
                 print(f"ok   {test.__name__}")
                 passed += 1
+            except Skipped as e:
+                print(f"SKIP {test.__name__}: {e}")
+                skipped += 1
             except Exception as e:
                 detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
                 print(f"FAIL {test.__name__}: {detail}")
@@ -1726,7 +1734,7 @@ def run_tests(tests, suite, seconds, console_clean=True):
                 signal.alarm(0)
     finally:
         suite.close()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
     return 1 if failed else 0
 
 

@@ -259,7 +259,8 @@ def test_audit(s):
     open in turn, at a laptop's and a phone's size: no serious or critical
     violation."""
     d = s.driver
-    check(os.path.exists(AXE), f"{AXE} is missing: scripts/setup.sh test installs it")
+    if not os.path.exists(AXE):
+        raise bt.Skipped(f"axe-core is not installed ({AXE}): scripts/setup.sh test installs it from the npm registry")
     with open(AXE, encoding="utf-8") as f:
         axe = f.read()
     found = []
