@@ -6,9 +6,7 @@
 // "--colours-alone FILE" for the process that only reads the colours.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
+#include "child_times.h"
 #include "image/test_images.h"
 
 namespace {
@@ -107,32 +106,6 @@ BENCHMARK(BM_ShareInUnits)->ArgsProduct({{0, 1, 2}, {1}})->Unit(benchmark::kMill
 
 BENCHMARK(BM_ColoursAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallyAndShare)->Unit(benchmark::kMillisecond);
-
-// One process: its CPU time (user + system) and wall time, in ms.
-struct Times {
-    double cpu, wall;
-};
-
-Times run(const std::vector<std::string>& args)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status;
-    rusage u;
-    wait4(pid, &status, 0, &u);
-    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "%s failed\n", args[0].c_str());
-    return {cpu, wall};
-}
 
 double median(std::vector<double> v)
 {

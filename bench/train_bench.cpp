@@ -4,9 +4,7 @@
 //
 // Usage: train-bench [PICTURES...] (default 8 16). The pictures and masks
 // are made once in /tmp and kept.
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +16,7 @@
 
 #include <png.h>
 
+#include "child_times.h"
 #include "image/test_images.h"
 
 namespace {
@@ -59,32 +58,6 @@ void make(int i, std::string* picture, std::string* mask)
         write_file(*mask + ".tmp", encode_png(m));
         rename((*mask + ".tmp").c_str(), mask->c_str());
     }
-}
-
-struct Times {
-    double wall, cpu;  // ms
-    long peak_kb;      // the child's largest resident set
-};
-
-Times run(const std::vector<std::string>& args)
-{
-    auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status;
-    rusage u;
-    wait4(pid, &status, 0, &u);
-    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "%s failed\n", args[0].c_str());
-    double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    return {wall, cpu, u.ru_maxrss};
 }
 
 }  // namespace

@@ -1705,6 +1705,23 @@ def main(argv):
     return run_tests(TESTS, Suite(site, snapshot, trig_check, out), TEST_SECONDS)
 
 
+def run_file(argv, usage, tests, make_suite, seconds):
+    """The main of a test file run as FILE SITE HSV-SNAPSHOT OUT-DIR (usage,
+    its line saying so, is printed otherwise): the suite make_suite(site,
+    snapshot, out) makes, each test within 'seconds'. Returns the exit status."""
+    if len(argv) != 4:
+        print(usage, file=sys.stderr)
+        return 2
+    site, snapshot, out = argv[1:]
+    os.makedirs(out, exist_ok=True)
+
+    def timeout(*_):
+        raise Failure(f"took longer than {seconds} s")
+
+    signal.signal(signal.SIGALRM, timeout)
+    return run_tests(tests, make_suite(site, snapshot, out), seconds)
+
+
 def run_tests(tests, suite, seconds, console_clean=True):
     """Runs each test on the suite within 'seconds' (and, with console_clean,
     with no error on the console after it), HSV_WEB_TESTS naming a

@@ -17,14 +17,13 @@ import base64
 import glob
 import os
 import re
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
-from browser_test import Failure, check, wait_for, settle  # noqa: E402
+from browser_test import check, wait_for, settle  # noqa: E402
 
 from selenium.webdriver.common.by import By
 
@@ -349,17 +348,7 @@ TESTS = [test_camera_cloud_is_the_frame_read, test_camera_add_frame, test_camera
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
-        return 2
-    site, snapshot, out = argv[1:]
-    os.makedirs(out, exist_ok=True)
-
-    def timeout(*_):
-        raise Failure(f"took longer than {TEST_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, timeout)
-    return bt.run_tests(TESTS, Suite(site, snapshot, out), TEST_SECONDS)
+    return bt.run_file(argv, __doc__.strip().splitlines()[-2], TESTS, Suite, TEST_SECONDS)
 
 
 if __name__ == "__main__":

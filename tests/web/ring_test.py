@@ -15,12 +15,11 @@ Exit status: 0 all passed, 1 some failed, 2 bad command line.
 """
 import math
 import os
-import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
-from browser_test import Failure, check, wait_for, settle, field, ends, text, view, load  # noqa: E402
+from browser_test import check, wait_for, settle, field, ends, text, view, load  # noqa: E402
 
 from selenium.webdriver import ActionChains, Keys
 from selenium.webdriver.common.actions import interaction
@@ -369,17 +368,7 @@ TESTS = [test_ring_drag, test_ring_keys, test_ring_units, test_undo_redo, test_u
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
-        return 2
-    site, snapshot, out = argv[1:]
-    os.makedirs(out, exist_ok=True)
-
-    def timeout(*_):
-        raise Failure(f"took longer than {TEST_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, timeout)
-    return bt.run_tests(TESTS, Suite(site, snapshot, out), TEST_SECONDS)
+    return bt.run_file(argv, __doc__.strip().splitlines()[-2], TESTS, Suite, TEST_SECONDS)
 
 
 if __name__ == "__main__":

@@ -16,12 +16,11 @@ Usage: workbench_test.py SITE_DIR HSV_SNAPSHOT OUT_DIR
 Exit status: 0 all passed, 1 some failed, 2 bad command line.
 """
 import os
-import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
-from browser_test import Failure, check, wait_for, settle  # noqa: E402
+from browser_test import check, wait_for, settle  # noqa: E402
 
 from selenium.webdriver import ActionChains, Keys
 from selenium.webdriver.common.actions import interaction
@@ -294,17 +293,7 @@ class Suite(bt.Suite):
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
-        return 2
-    site, snapshot, out = argv[1:]
-    os.makedirs(out, exist_ok=True)
-
-    def timeout(*_):
-        raise Failure(f"took longer than {TEST_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, timeout)
-    return bt.run_tests(TESTS, Suite(site, snapshot, out), TEST_SECONDS)
+    return bt.run_file(argv, __doc__.strip().splitlines()[-2], TESTS, Suite, TEST_SECONDS)
 
 
 if __name__ == "__main__":

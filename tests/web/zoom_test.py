@@ -18,14 +18,13 @@ Exit status: 0 all passed, 1 some failed, 2 bad command line.
 """
 import base64
 import os
-import signal
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_test as bt  # noqa: E402
-from browser_test import Failure, check, wait_for, settle, field, text, pngfile  # noqa: E402
+from browser_test import check, wait_for, settle, field, text, pngfile  # noqa: E402
 
 from selenium.webdriver import ActionChains, Keys
 from selenium.webdriver.common.action_chains import ScrollOrigin
@@ -347,17 +346,7 @@ TESTS = [test_zoom_pick, test_zoom_pan_fit, test_pinch]
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[-2], file=sys.stderr)
-        return 2
-    site, snapshot, out = argv[1:]
-    os.makedirs(out, exist_ok=True)
-
-    def timeout(*_):
-        raise Failure(f"took longer than {TEST_SECONDS} s")
-
-    signal.signal(signal.SIGALRM, timeout)
-    return bt.run_tests(TESTS, bt.Suite(site, snapshot, None, out), TEST_SECONDS)
+    return bt.run_file(argv, __doc__.strip().splitlines()[-2], TESTS, lambda site, snapshot, out: bt.Suite(site, snapshot, None, out), TEST_SECONDS)
 
 
 if __name__ == "__main__":
