@@ -76,6 +76,12 @@ function run(module, keys) {
   return cpuTime ? (cpu.user + cpu.system) / 1000 / frames : median(ms);
 }
 
+// The engine first runs a module as compiled in haste and compiles its busy
+// functions again, better, in the background as they warm up: an untimed pass
+// over every mode first, so that no round pays for that (nor, with --cpu, for
+// the compiler's threads) and a process of one round measures what a
+// process's later rounds do.
+for (const [, keys] of modes) modules.forEach((m) => run(m, keys));
 const results = files.map(() => new Map(modes.map(([name]) => [name, []])));
 for (let r = 0; r < rounds; r++)
   for (const [name, keys] of modes)
