@@ -8,8 +8,8 @@
 #include <map>
 #include <random>
 
-#include "app/goto_view.h"
-#include "app/shell.h"
+#include "controls/goto_view.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "canvas/canvas.h"
 #include "colour/range.h"

@@ -21,6 +21,7 @@
 
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
+#include "image/range_count.h"
 #include "image/image_file.h"
 #include "image/test_images.h"
 
@@ -244,11 +245,12 @@ void BM_TallyPixelsIn(benchmark::State& state)
     ColourTally tally;
     for (int y = 0; y < kHeight; y++) tally.add_row(&rgba[size_t(y) * kWidth * 4], kWidth);
     tally.finish();
-    if (state.range(0)) tally.keep_values();
+    RangeCount count(tally);
+    if (state.range(0)) count.keep_values();
     ColourSet inside;
     HsvRange r = {340, 20, 50, 100, 25, 100};
     uint64_t n = 0;
-    for (auto _ : state) n = tally.pixels_in(r, &inside);
+    for (auto _ : state) n = count.pixels_in(r, &inside);
     state.counters["inside"] = double(n) / double(tally.pixels());
 }
 

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/goto_view.h"
-#include "app/mouse.h"
-#include "app/shell.h"
+#include "controls/goto_view.h"
+#include "controls/mouse.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "canvas/canvas.h"
 #include "scene/frame.h"

@@ -19,6 +19,7 @@
 #include "colour/range.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
+#include "image/range_count.h"
 #include "image/image_file.h"
 #include "child_times.h"
 #include "image/test_images.h"
@@ -60,7 +61,7 @@ uint64_t share(const std::string& path)
     std::string error;
     read_image(path, [&](const uint8_t* rgba, int width) { tally.add_row(rgba, width); }, nullptr, &error);
     tally.finish();
-    return tally.pixels_in(kRange, nullptr);
+    return RangeCount(tally).pixels_in(kRange, nullptr);
 }
 
 void BM_ColoursAlone(benchmark::State& state)
@@ -75,7 +76,7 @@ void BM_TallyAndShare(benchmark::State& state)
 // OpenCV's units (the same reds: 340-20 degrees is 170-10 in half degrees,
 // 50 % and 25 % are 128 and 64): arg 0, 1, 2 the units; kept 1 with the
 // values kept, as a slider's steps find them. In the opencv units the
-// tally keeps each colour's 8-bit hue from the first range on either way,
+// count keeps each colour's 8-bit hue from the first range on either way,
 // so both rows time a range after the first.
 const ColourTally& counted()
 {
@@ -96,9 +97,10 @@ void BM_ShareInUnits(benchmark::State& state)
     const HsvRange ranges[3] = {kRange, {170, 10, 128, 255, 64, 255, Units::kOpenCv},
                                 {242, 14, 128, 255, 64, 255, Units::kOpenCvFull}};
     const ColourTally& tally = counted();
-    if (state.range(1)) tally.keep_values();
+    RangeCount count(tally);
+    if (state.range(1)) count.keep_values();
     const HsvRange& r = ranges[state.range(0)];
-    for (auto _ : state) benchmark::DoNotOptimize(tally.pixels_in(r, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(count.pixels_in(r, nullptr));
     state.SetLabel(std::string(units_name(r.units)) + (state.range(1) ? ", values kept" : ""));
 }
 BENCHMARK(BM_ShareInUnits)->ArgsProduct({{0, 1, 2}, {0}})->Unit(benchmark::kMillisecond);

@@ -17,7 +17,7 @@
 
 #include <GL/glut.h>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "real_frame/frame_file.h"
 
 namespace {

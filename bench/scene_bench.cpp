@@ -6,9 +6,9 @@
 
 #include <GL/glut.h>
 
-#include "app/goto_view.h"
-#include "app/keys.h"
-#include "app/shell.h"
+#include "controls/goto_view.h"
+#include "controls/keys.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "canvas/canvas.h"
 #include "scene/frame.h"

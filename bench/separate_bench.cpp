@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "colour/separate.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
-#include "app/mouse.h"
+#include "controls/keys.h"
+#include "controls/mouse.h"
 #include "app/options.h"
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "view/state.h"
-#include "colour/colour_text.h"
+#include "colour/printable.h"
 #include "scene/open_image.h"
 #include "image/range_out.h"
 #include "scene/frame.h"
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     glutSpecialFunc(specialkey);
     glutMouseFunc(mouse);
     glutMotionFunc(motion);
-    glutIdleFunc(idle);  // the first frame is pending from the start
+    ask_frame();  // the first frame is pending from the start
     glutMainLoop();
     exit(0);
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "view/state.h"
-#include "colour/colour_text.h"
+#include "colour/printable.h"
 #include "options/options.h"
 #include "scene/marks.h"
 

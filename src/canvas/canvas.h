@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "raster/truncate.h"
+#include "numeric/truncate.h"
 
 constexpr int canvas_w = 800, canvas_h = 600;
 

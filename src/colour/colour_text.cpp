@@ -4,18 +4,12 @@
 #include <cstring>
 
 #include "colour/colour_names.h"
+#include "colour/conversion.h"
+#include "colour/printable.h"
 
 static const char accepted[] =
     "give #rgb, #rrggbb, rgb(R, G, B) with R, G, B 0-255, hsv(H, S%, V%) with H 0-360 and "
     "S, V 0-100, or a CSS colour name";
-
-std::string printable(const std::string& text)
-{
-    std::string out = text;
-    for (char& ch : out)
-        if (ch < ' ' || ch > '~') ch = '?';
-    return out;
-}
 
 static bool refuse(const std::string& text, const std::string& why, std::string* error)
 {
@@ -34,38 +28,6 @@ static int hex_digit(char ch)
     if (ch >= '0' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     return -1;
-}
-
-void rgb_to_hsv(int r, int g, int b, double* h, double* s, double* v)
-{
-    int max = r > g ? (r > b ? r : b) : (g > b ? g : b);
-    int min = r < g ? (r < b ? r : b) : (g < b ? g : b);
-    double d = max - min;
-    *v = max / 255.0;
-    *s = max == 0 ? 0.0 : d / max;
-    double hh = 0.0;
-    if (d > 0) {
-        if (max == r)
-            hh = 60.0 * ((g - b) / d);
-        else if (max == g)
-            hh = 60.0 * ((b - r) / d + 2.0);
-        else
-            hh = 60.0 * ((r - g) / d + 4.0);
-        if (hh < 0.0) hh += 360.0;
-    }
-    *h = hh;
-}
-
-void hsv_to_rgb(double h, double s, double v, double* r, double* g, double* b)
-{
-    int k = (int)(h / 60.0);
-    if (k > 5) k = 5;
-    double f = h / 60.0 - k;
-    double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
-    double c[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
-    *r = c[k][0];
-    *g = c[k][1];
-    *b = c[k][2];
 }
 
 static void from_levels(int r, int g, int b, Colour* c)

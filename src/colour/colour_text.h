@@ -19,15 +19,3 @@ constexpr int colour_text_max = 64;
 // Reads one colour. On failure returns false with a one-line message that
 // names the text and shows the accepted forms.
 bool parse_colour(const std::string& text, Colour* c, std::string* error);
-
-// Hue, saturation and value of 8-bit levels by the usual formulas: V is the
-// largest level, S = (max - min) / max (0 for black), H from the sector of the
-// largest level (0 for greys).
-void rgb_to_hsv(int r, int g, int b, double* h, double* s, double* v);
-
-// The components of a hue, saturation and value.
-void hsv_to_rgb(double h, double s, double v, double* r, double* g, double* b);
-
-// The text with bytes outside printable ASCII shown as '?', to quote it in a
-// message.
-std::string printable(const std::string& text);

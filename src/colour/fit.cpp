@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "colour/colour_text.h"
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
+#include "colour/hue_circle.h"
+#include "colour/printable.h"
 
 bool parse_tolerance(const std::string& text, Units units, HsvTolerance* t, std::string* error)
 {
@@ -60,15 +61,9 @@ HsvRange fit_range(const uint32_t* rgb, size_t n, const HsvTolerance& tol)
     // neighbours round the circle; the gap from the last back to the first
     // is the one through red.
     std::sort(hues.begin(), hues.end());
-    size_t after = 0;  // the hue after the widest gap starts the arc
-    double widest = hues[0] + 360.0 - hues[n - 1];
-    for (size_t i = 1; i < n; i++)
-        if (hues[i] - hues[i - 1] > widest) {
-            widest = hues[i] - hues[i - 1];
-            after = i;
-        }
+    size_t after = widest_gap(hues.data(), hues.data(), n, 360.0);  // the hue after it starts the arc
     double h1 = hues[after], h2 = hues[after == 0 ? n - 1 : after - 1];
-    double arc = after == 0 ? h2 - h1 : h2 + 360.0 - h1;
+    double arc = hue_arc(h1, h2, 360.0);
 
     HsvRange r;
     if (arc + 2.0 * tol.h >= 360.0) {
@@ -99,29 +94,21 @@ HsvRange fit_range(const uint32_t* rgb, size_t n, const HsvTolerance& tol, Units
 {
     if (units == Units::kDegrees) return fit_range(rgb, n, tol);
     const int steps = hue_steps(units);
-    std::vector<bool> hue(size_t(steps), false);
+    std::vector<bool> has(size_t(steps), false);
     int s1 = 255, s2 = 0, v1 = 255, v2 = 0;
     for (size_t i = 0; i < n; i++) {
         int h, s, v;
         rgb_to_hsv8(int(rgb[i] >> 16 & 255), int(rgb[i] >> 8 & 255), int(rgb[i] & 255), steps, &h, &s, &v);
-        hue[size_t(h)] = true;
+        has[size_t(h)] = true;
         s1 = std::min(s1, s), s2 = std::max(s2, s), v1 = std::min(v1, v), v2 = std::max(v2, v);
     }
     // The shortest arc leaves out the widest run of steps no colour has.
-    int first = -1, last = -1, h1 = 0, h2 = 0;
+    std::vector<double> hues;
     for (int h = 0; h < steps; h++)
-        if (hue[size_t(h)]) {
-            if (first < 0) first = h;
-            last = h;
-        }
-    int widest = first + steps - last - 1;  // the run through red
-    h1 = first, h2 = last;
-    for (int h = first + 1, prev = first; h <= last; h++) {
-        if (!hue[size_t(h)]) continue;
-        if (h - prev - 1 > widest) widest = h - prev - 1, h1 = h, h2 = prev;
-        prev = h;
-    }
-    const int t = int(tol.h), covered = steps - widest;  // steps the arc holds
+        if (has[size_t(h)]) hues.push_back(h);
+    size_t after = widest_gap(hues.data(), hues.data(), hues.size(), steps);
+    int h1 = int(hues[after]), h2 = int(hues[after == 0 ? hues.size() - 1 : after - 1]);
+    const int t = int(tol.h), covered = (h2 - h1 + steps) % steps + 1;  // steps the arc holds
     HsvRange r;
     r.units = units;
     if (covered + 2 * t >= steps) {

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "colour/colour_text.h"
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
+#include "colour/hue_circle.h"
+#include "colour/printable.h"
 
 const char* units_name(Units u)
 {
@@ -118,7 +119,7 @@ bool parse_range(const std::string& text, Units units, HsvRange* r, std::string*
 
 bool in_range(const HsvRange& r, double h, double s, double v)
 {
-    bool hue = r.h1 <= r.h2 ? h >= r.h1 && h <= r.h2 : h >= r.h1 || h <= r.h2;
+    bool hue = in_hue_band(h, r.h1, r.h2);
     double sp = s * 100.0, vp = v * 100.0;
     return hue && sp >= r.s1 && sp <= r.s2 && vp >= r.v1 && vp <= r.v2;
 }
@@ -133,8 +134,7 @@ bool colour_in_range(const HsvRange& r, uint32_t rgb)
     }
     int h, s, v;
     rgb_to_hsv8(red, green, blue, hue_steps(r.units), &h, &s, &v);
-    bool hue = r.h1 <= r.h2 ? h >= r.h1 && h <= r.h2 : h >= r.h1 || h <= r.h2;
-    return hue && s >= r.s1 && s <= r.s2 && v >= r.v1 && v <= r.v2;
+    return in_hue_band(h, r.h1, r.h2) && s >= r.s1 && s <= r.s2 && v >= r.v1 && v <= r.v2;
 }
 
 HsvRange range_in_degrees(const HsvRange& r)
@@ -193,23 +193,12 @@ struct HueHull {
     // it, as in a fit: false when there is none.
     bool band(double turn, double* h1, double* h2) const
     {
-        int first = -1, last = -1;
+        std::vector<double> from, to;
         for (int i = 0; i < steps; i++)
-            if (lo[size_t(i)] <= hi[size_t(i)]) {
-                if (first < 0) first = i;
-                last = i;
-            }
-        if (first < 0) return false;
-        double widest = lo[size_t(first)] + turn - hi[size_t(last)];
-        *h1 = lo[size_t(first)], *h2 = hi[size_t(last)];
-        for (int i = first, prev = first; i <= last; i++) {
-            if (lo[size_t(i)] > hi[size_t(i)] || i == first) continue;
-            if (lo[size_t(i)] - hi[size_t(prev)] > widest) {
-                widest = lo[size_t(i)] - hi[size_t(prev)];
-                *h1 = lo[size_t(i)], *h2 = hi[size_t(prev)];
-            }
-            prev = i;
-        }
+            if (lo[size_t(i)] <= hi[size_t(i)]) from.push_back(lo[size_t(i)]), to.push_back(hi[size_t(i)]);
+        if (from.empty()) return false;
+        size_t k = widest_gap(from.data(), to.data(), from.size(), turn);
+        *h1 = from[k], *h2 = to[k == 0 ? to.size() - 1 : k - 1];
         return true;
     }
 };
@@ -242,7 +231,7 @@ HsvRange convert_range(const HsvRange& r, Units u, bool* wider)
         s1 = std::min(s1, s), s2 = std::max(s2, s), v1 = std::min(v1, v), v2 = std::max(v2, v);
     }
     HsvRange out;
-    double h1, h2;
+    double h1 = 0, h2 = 0;
     if (!hull.band(degrees ? 360.0 : hue_steps(u), &h1, &h2)) {
         // Nothing is held: the ends scaled across, which hold nothing either.
         HsvRange d = range_in_degrees(r);
@@ -257,9 +246,7 @@ HsvRange convert_range(const HsvRange& r, Units u, bool* wider)
         if (h1 > h2 && degrees && h1 - h2 < 0.01) out.h1 = 0, out.h2 = 360;
         if (!degrees && (h2 + 1 == h1 || (h1 == 0 && h2 == hue_steps(u) - 1))) out.h1 = 0, out.h2 = hue_top(u);
     }
-    // Degrees are written in hundredths, outward: the range read back.
-    std::string error;
-    parse_range(range_text(out), u, &out, &error);
+    out = as_written(out);  // degrees are written in hundredths, outward
     uint32_t now = 0;
     for (uint32_t c = 0; c < (1u << 24); c++) now += colour_in_range(out, c);
     *wider = now > held;
@@ -279,4 +266,12 @@ std::string range_text(const HsvRange& r)
     if (r.h1 > r.h2 && h1 <= h2) h1 = 0, h2 = 36000;
     return hundredths(h1) + "-" + hundredths(h2) + "," + hundredths(down(r.s1)) + "-" +
            hundredths(up(r.s2, 10000)) + "," + hundredths(down(r.v1)) + "-" + hundredths(up(r.v2, 10000));
+}
+
+HsvRange as_written(const HsvRange& r)
+{
+    HsvRange out = r;
+    std::string error;
+    parse_range(range_text(r), r.units, &out, &error);
+    return out;
 }

@@ -64,6 +64,10 @@ HsvRange convert_range(const HsvRange& r, Units u, bool* wider);
 // whole numbers.
 std::string range_text(const HsvRange& r);
 
+// The range as its text reads back: the range a user is given, whose ends
+// are exactly what they see written.
+HsvRange as_written(const HsvRange& r);
+
 // A level of a colour outside the range as the cloud and the pictures show
 // it: a quarter of the way from the background's grey.
 inline int cloud_dim(int level)

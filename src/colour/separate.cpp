@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "colour/colour_text.h"
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
+#include "colour/hue_circle.h"
 
 PickFigures count_picks(const HsvRange& r, const PickedColour* picks, size_t n)
 {
@@ -108,9 +108,8 @@ struct Point {
     uint32_t object, background;
 };
 
-// The loops over the points go one point at a time: made two points to a
-// vector operation, as the web build asks of its loops, they run nearly
-// three times slower.
+// The loops over the points go one point at a time: the web build asks its
+// loops for two points to a vector operation, which these run slower.
 #if defined(__clang__)
 #define ONE_POINT_AT_A_TIME _Pragma("clang loop vectorize(disable) interleave(disable)")
 #else
@@ -413,17 +412,15 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
     for (const Point& p : s.points) bg += p.background;
     // The smallest range holding every object colour: the band leaves out
     // the widest gap between the object's hues round the circle.
-    std::vector<int> hues;
+    std::vector<int> cells_held;
     for (const Cells& c : cells)
-        if (c.object) hues.push_back(c.c[0]);
-    sort_unique(&hues);
-    size_t widest = 0, m = hues.size();
-    auto gap = [&](size_t i) { return (i + 1 < m ? hues[i + 1] : hues[0] + kHueCells) - hues[i]; };
-    for (size_t i = 1; i < m; i++)
-        if (gap(i) > gap(widest)) widest = i;
-    int first = hues[(widest + 1) % m], last = hues[widest];
-    if (!whole) first = hues.front(), last = hues.back(), widest = m - 1;  // the turned band holds them in order
-    int band_end = last + (last & 1) + (widest + 1 < m ? kTurn : 0);
+        if (c.object) cells_held.push_back(c.c[0]);
+    sort_unique(&cells_held);
+    std::vector<double> hues(cells_held.begin(), cells_held.end());
+    size_t m = hues.size(), after = widest_gap(hues.data(), hues.data(), m, kHueCells, 1);
+    if (!whole) after = 0;  // the turned band holds them in order
+    int first = cells_held[after], last = cells_held[after == 0 ? m - 1 : after - 1];
+    int band_end = last + (last & 1) + (after != 0 ? kTurn : 0);
     Ends start{{below[0][first & ~1], above[0][band_end], 0, int(s.upper[1].size()) - 1, 0,
                 int(s.upper[2].size()) - 1}};
     if (!s.writable(start)) start.e[0] = 0, start.e[1] = above[0][kHueCells];
@@ -453,12 +450,6 @@ GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed
 
 namespace {
 
-// The hue arc from a to b, going up through red where b < a.
-double arc(double a, double b, double turn)
-{
-    return b >= a ? b - a : b + turn - a;
-}
-
 // Whether r's hue band holds every hue.
 bool whole_circle(const HsvRange& r)
 {
@@ -480,19 +471,19 @@ HsvRange narrowed(const HsvRange& r, const HsvRange& f, const PickedColour* pick
     if (whole_circle(f)) return x;
     PickFigures score = count_picks(x, picks, n);
     const double turn = r.units == Units::kDegrees ? 360.0 : hue_steps(r.units);
-    const double room = arc(f.h1, f.h2, turn);
+    const double room = hue_arc(f.h1, f.h2, turn);
     HsvRange best = x;
-    double best_arc = whole_circle(r) ? turn : arc(r.h1, r.h2, turn);
+    double best_arc = whole_circle(r) ? turn : hue_arc(r.h1, r.h2, turn);
     for (double a : {r.h1, f.h1})
         for (double b : {r.h2, f.h2}) {
             // Within f: from f's start, a comes no later than b, and b no later than f's end.
             if (whole_circle(r) && (a != f.h1 || b != f.h2)) continue;
-            double from = arc(f.h1, a, turn), to = arc(f.h1, b, turn);
+            double from = hue_arc(f.h1, a, turn), to = hue_arc(f.h1, b, turn);
             if (from > room || to > room || from > to) continue;
             HsvRange y = x;
             y.h1 = a, y.h2 = b;
-            if (arc(a, b, turn) >= best_arc || scores_higher(score, count_picks(y, picks, n))) continue;
-            best = y, best_arc = arc(a, b, turn);
+            if (hue_arc(a, b, turn) >= best_arc || scores_higher(score, count_picks(y, picks, n))) continue;
+            best = y, best_arc = hue_arc(a, b, turn);
         }
     return best;
 }
@@ -505,9 +496,9 @@ Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol
     for (size_t i = 0; i < n; i++)
         if (picks[i].object) object.push_back(picks[i].rgb);
     Separation fit;
-    fit.text = range_text(fit_range(object.data(), object.size(), tol, units));
-    std::string error;
-    parse_range(fit.text, units, &fit.range, &error);
+    HsvRange fitted = fit_range(object.data(), object.size(), tol, units);
+    fit.text = range_text(fitted);
+    fit.range = as_written(fitted);
     fit.figures = count_picks(fit.range, picks, n);
     fit.separates = fit.figures.background_in == 0;
 
@@ -516,8 +507,9 @@ Separation separate(const PickedColour* picks, size_t n, const HsvTolerance& tol
     GridSearch g = best_grid_range(picks, n, kSearchWork, units, &fit.range);
     fit.exact = best.exact = g.exact;
     fit.bound = best.bound = g.bound;
-    best.text = range_text(narrowed(g.range, fit.range, picks, n));
-    parse_range(best.text, units, &best.range, &error);
+    HsvRange found = narrowed(g.range, fit.range, picks, n);
+    best.text = range_text(found);
+    best.range = as_written(found);
     best.figures = count_picks(best.range, picks, n);
     best.separates = true;
     // Where they score the same, the fitted range, with its margin, as the

@@ -36,14 +36,16 @@ std::string figures_text(const PickFigures& f);
 
 // The range with the highest F1 score over every range whose ends are
 // multiples of half a degree and half a percent (in the opencv units, whole
-// numbers), hue bands that wrap through 0 included; needs at least one object pixel. A branch and bound over the
-// six ends, narrowed to ends that touch an object colour (any range shrinks
-// to such ends without losing an object pixel or gaining a background one),
-// from a range found by moving one end at a time. Of ranges that score the
+// numbers), hue bands that wrap through 0 included; needs at least one
+// object pixel. A branch and bound over the six ends, narrowed to ends that
+// touch an object colour (any range shrinks to such ends without losing an
+// object pixel or gaining a background one), from a range found by moving
+// one end at a time. Of ranges that score the
 // same, the first found. With 'within', only hue bands inside its band
-// (widened to the grid) are searched: none goes round the other way. With 'allowed' > 0, the search stops once it has
-// looked at that many points (a count, so that every front end stops at the
-// same place): it is then exact only if it had finished.
+// (widened to the grid) are searched: none goes round the other way. With
+// 'allowed' > 0, the search stops once it has looked at that many points (a
+// count, so that every front end stops at the same place): it is then exact
+// only if it had finished.
 struct GridSearch {
     HsvRange range;
     bool exact;    // no range scores higher
@@ -53,9 +55,8 @@ struct GridSearch {
 GridSearch best_grid_range(const PickedColour* picks, size_t n, uint64_t allowed = 0,
                            Units units = Units::kDegrees, const HsvRange* within = nullptr);
 
-// How many points separate() lets the search look at: some 17 ms natively
-// and 30 ms in the page's WebAssembly, so that a pick answers within a
-// tenth of a second.
+// How many points separate() lets the search look at, so that a pick on the
+// page answers within a tenth of a second.
 constexpr uint64_t kSearchWork = 5000000;
 
 // What a user is given for the picks (at least one object pixel), in the
@@ -65,9 +66,9 @@ constexpr uint64_t kSearchWork = 5000000;
 // range, where no object pixel lies: a band the other way round the circle
 // would leave out background between the object's hues only by taking in
 // every hue the picks do not show. The best range is then narrowed to the
-// fitted one, which keeps its score. separates is false when that one lets background in and nothing
-// scores higher. text is the range as --range text; range is that text read
-// back, and the figures are counted on it.
+// fitted one, which keeps its score. separates is false when that one lets
+// background in and nothing scores higher. text is the range as --range
+// text; range is that text read back, and the figures are counted on it.
 struct Separation {
     std::string text;
     HsvRange range;

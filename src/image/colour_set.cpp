@@ -8,7 +8,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pixel is read as one
 
 // One loop for both kinds of row. A pixel is one 32-bit load, A << 24 | B << 16
 // | G << 8 | R; it sets its colour's bit and counts without a branch on its
-// alpha. (Byte loads cost a fifth more time here.)
+// alpha.
 template <bool kInside>
 void add(const uint8_t* p, int width, uint64_t* words, const uint64_t* inside, uint64_t* pixels,
          uint64_t* pixels_inside)

@@ -1,6 +1,5 @@
 #include "image/range_out.h"
 
-#include "colour/colour_text.h"
 
 RangeOut::RangeOut(const HsvRange& range, const std::string& mask_path, const std::string& preview_path)
     : range_(range), mask_path_(mask_path), preview_path_(preview_path)

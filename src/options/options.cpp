@@ -1,6 +1,5 @@
 #include "options/options.h"
 
-#include "colour/colour_text.h"
 
 Arg split_arg(const std::string& arg)
 {

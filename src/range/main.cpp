@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "colour/colour_text.h"
+#include "colour/printable.h"
 #include "colour/fit.h"
 #include "colour/opencv.h"
 #include "colour/picks.h"
-#include "colour/separate.h"
+#include "colour/learn.h"
 #include "image/colour_tally.h"
+#include "image/range_count.h"
 #include "image/image_file.h"
 #include "image/range_out.h"
 #include "range/options.h"
@@ -37,7 +38,7 @@ int print(const std::string& text)
 
 std::string share(const ColourTally& tally, const HsvRange& r)
 {
-    uint64_t in = tally.pixels_in(r, nullptr), all = tally.pixels();
+    uint64_t in = RangeCount(tally).pixels_in(r, nullptr), all = tally.pixels();
     char line[100];
     snprintf(line, sizeof line, "%llu of %llu pixels inside (%.1f%%)\n", (unsigned long long)in,
              (unsigned long long)all, all ? 100.0 * double(in) / double(all) : 0.0);
@@ -126,15 +127,8 @@ int fit(const RangeOptions& o)
     std::vector<PickedColour> colours = picked_colours(picked);
     tally.finish();
 
-    if (!background) {
-        std::vector<uint32_t> rgb;
-        for (const PickedColour& c : colours) rgb.push_back(c.rgb);
-        std::string text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance, o.units));
-        HsvRange r;
-        parse_range(text, o.units, &r, &error);  // the text is the range as a user reads it back
-        return print(text + "\n" + share(tally, r));
-    }
-    Separation s = separate(colours.data(), colours.size(), o.tolerance, o.units);
+    Learnt s = learn_range(colours.data(), colours.size(), o.tolerance, o.units);
+    if (!background) return print(s.text + "\n" + share(tally, s.range));
     if (!s.separates)
         fprintf(stderr, "hsv-range: no range tells these picks apart better than the one fitted to the object's colours\n");
     if (!s.exact) fprintf(stderr, "hsv-range: %s\n", search_note(s).c_str());

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "colour/colour_text.h"
+#include "colour/printable.h"
 #include "options/options.h"
 
 const char range_usage[] =

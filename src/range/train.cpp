@@ -12,7 +12,7 @@
 
 #include "colour/fit.h"
 #include "colour/opencv.h"
-#include "colour/separate.h"
+#include "colour/learn.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
 
@@ -293,30 +293,15 @@ Training train_range(const RangeOptions& o)
     std::vector<PickedColour> colours;
     if (!count_set(o.train, &colours, &t.error)) return failed(2);
 
-    // The range: with no background labelled, the smallest one holding the
-    // object's colours, as a fit without background picks gives.
-    bool background = false;
-    for (const PickedColour& c : colours) background = background || c.background > 0;
-    std::string text;
-    HsvRange range;
-    bool exact = true, separates = true;
-    if (background) {
-        Separation s = separate(colours.data(), colours.size(), o.tolerance, o.units);
-        text = s.text;
-        range = s.range;
-        exact = s.exact;
-        separates = s.separates;
-        if (!s.separates)
-            t.notes += "no range tells the object's labelled pixels apart better than the one fitted to its colours\n";
-        if (!s.exact) t.notes += search_note(s) + "\n";
-    } else {
-        std::vector<uint32_t> rgb;
-        for (const PickedColour& c : colours) rgb.push_back(c.rgb);
-        text = range_text(fit_range(rgb.data(), rgb.size(), o.tolerance, o.units));
-        std::string error;
-        parse_range(text, o.units, &range, &error);  // the text is the range as a user reads it back
-    }
-    PickFigures trained = count_picks(range, colours.data(), colours.size());
+    // With no background labelled, the smallest range holding the object's
+    // colours, as a fit without background picks gives.
+    Learnt s = learn_range(colours.data(), colours.size(), o.tolerance, o.units);
+    if (!s.separates)
+        t.notes += "no range tells the object's labelled pixels apart better than the one fitted to its colours\n";
+    if (!s.exact) t.notes += search_note(s) + "\n";
+    const std::string& text = s.text;
+    const HsvRange& range = s.range;
+    const PickFigures& trained = s.figures;
     colours = std::vector<PickedColour>();
 
     std::vector<PickFigures> train_each, test_each;
@@ -333,8 +318,8 @@ Training train_range(const RangeOptions& o)
         return t;
     }
     t.out = "{\"range\": " + json_string(text) + ", \"units\": " + json_string(units_name(o.units)) +
-            ", \"opencv\": " + json_bounds(range) + ", \"exact\": " + (exact ? "true" : "false") +
-            ", \"separates\": " + (separates ? "true" : "false") + ", \"train\": " + json_figures(trained);
+            ", \"opencv\": " + json_bounds(range) + ", \"exact\": " + (s.exact ? "true" : "false") +
+            ", \"separates\": " + (s.separates ? "true" : "false") + ", \"train\": " + json_figures(trained);
     if (!o.test.empty()) t.out += ", \"test\": " + json_figures(total(test_each));
     if (o.per_picture) {
         t.out += ", \"pictures\": [";

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "view/state.h"
-#include "raster/truncate.h"
+#include "numeric/truncate.h"
 
 // Truncates v toward zero and clamps the result to 0..255. Clamping first
 // gives the same level and keeps the conversion within an int's range.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "view/state.h"
-#include "raster/truncate.h"
+#include "numeric/truncate.h"
 
 // The projection constants of the current view. A sampling loop takes a copy
 // so that they stay in registers across the graphics calls.

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "view/state.h"
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
+#include "colour/printable.h"
 #include "colour/place.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"

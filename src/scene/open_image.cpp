@@ -2,6 +2,7 @@
 
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
+#include "image/range_count.h"
 #include "scene/cloud.h"
 
 bool open_image(const std::string& path, const HsvRange* range, const ImageRow& row, ImageInfo* info_out,
@@ -28,7 +29,7 @@ bool open_image(const std::string& path, const HsvRange* range, const ImageRow& 
     tally->finish();
     colours->clear();
     for (size_t i = 0; i < tally->size(); i++) colours->insert(tally->rgb()[i]);
-    uint64_t in = range ? tally->pixels_in(*range, inside) : 0;
+    uint64_t in = range ? RangeCount(*tally).pixels_in(*range, inside) : 0;
     colours->set_pixels(tally->pixels(), in);
     cloud_colours = colours;
     cloud_inside = range ? inside : nullptr;

@@ -1,7 +1,7 @@
 #include "scene/probe.h"
 
 #include "view/state.h"
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
 #include "scene/axes.h"

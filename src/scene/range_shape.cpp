@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "view/state.h"
+#include "colour/hue_circle.h"
 #include "colour/place.h"
 #include "raster/depth.h"
 #include "scene/marks.h"
@@ -122,11 +123,6 @@ static bool whole_circle(const HsvRange& r)
     return r.h1 <= r.h2 && r.h2 - r.h1 >= 360.0;
 }
 
-static bool hue_in(const HsvRange& r, double h)
-{
-    return r.h1 <= r.h2 ? h >= r.h1 && h <= r.h2 : h >= r.h1 || h <= r.h2;
-}
-
 // A light line with a dark edge, as the marks are drawn, so that it shows
 // on every colour of the solid and on the background: the edge pixels
 // first, then the core over them.
@@ -149,7 +145,7 @@ void draw_range_shape()
     // the same region at that one hue, whose corners the arcs pass through.
     if (tree == 1)
         for (int k = 0; k < 6; k++)
-            if (hue_in(r, 60.0 * k)) {
+            if (in_hue_band(60.0 * k, r.h1, r.h2)) {
                 HsvRange leaf = r;
                 leaf.h1 = leaf.h2 = 60.0 * k;
                 region(e, leaf, true);

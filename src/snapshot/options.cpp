@@ -6,7 +6,7 @@
 #include <set>
 
 #include "view/state.h"
-#include "colour/colour_text.h"
+#include "colour/printable.h"
 #include "options/options.h"
 #include "scene/marks.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/goto_view.h"
+#include "controls/goto_view.h"
 #include "colour/range.h"
 
 struct Options {

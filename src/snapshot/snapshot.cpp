@@ -6,8 +6,8 @@
 
 #include <GL/glut.h>
 
-#include "app/mouse.h"
-#include "app/shell.h"
+#include "controls/mouse.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "canvas/canvas.h"
 #include "raster/depth.h"

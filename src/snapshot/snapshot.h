@@ -1,7 +1,7 @@
 // One view's picture on the software canvas, ready to be written.
 #pragma once
 
-#include "app/goto_view.h"
+#include "controls/goto_view.h"
 #include "image/png_file.h"
 
 // Readies the memory the frame draws into, ahead of a single render.

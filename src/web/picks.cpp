@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "colour/picks.h"
-#include "colour/separate.h"
+#include "colour/learn.h"
 #include "image/colour_set.h"
 #include "scene/cloud.h"
 #include "web/web.h"
@@ -253,15 +253,7 @@ EXPORT("picks_fit") int web_picks_fit()
     if (picked.size() > size_t(kBandPixels / (separating ? 3 : 1)))
         return put_text("Too many colours picked (" + std::to_string(picked.size()) + "): pick a smaller rectangle."),
                0;
-    if (!separating) {
-        std::vector<uint32_t> rgb;
-        rgb.reserve(picked.size());
-        for (const PickedColour& c : picked) rgb.push_back(c.rgb);
-        return put_text(range_text(fit_range(rgb.data(), rgb.size(), page_range.tolerance, page_range.units)) +
-                        "\n"),
-               1;
-    }
-    Separation s = separate(picked.data(), picked.size(), page_range.tolerance, page_range.units);
+    Learnt s = learn_range(picked.data(), picked.size(), page_range.tolerance, page_range.units);
     put_text(s.text + "\n" + search_note(s));
     return s.separates ? 1 : 2;
 }
@@ -285,6 +277,22 @@ EXPORT("picks_figures_of") int web_picks_figures_of(int k)
     return put_text(figures_text(pick_figures(t->second, page_range.range)));
 }
 
+// Where a picked pixel of this kind is judged wrongly by the range (holds:
+// the range holds its colour), its mark at (x, y) of the picture as shown:
+// the object left out magenta, the background let in yellow, in diagonal
+// stripes alternating with black. Returns whether it is wrong.
+static bool mark_wrong(uint8_t kind, bool holds, int x, int y, uint32_t* mark)
+{
+    const uint32_t kLeftOut = 0xffff00ff, kLetIn = 0xff00ffff, kBlack = 0xff000000;  // RGBA as little-endian words
+    if (kind == kPickObject && !holds)
+        *mark = ((x + y) >> 1) & 1 ? kBlack : kLeftOut;
+    else if (kind == kPickBackground && holds)
+        *mark = ((x - y) >> 1) & 1 ? kBlack : kLetIn;
+    else
+        return false;
+    return true;
+}
+
 // The picked pixels the range gets wrong, over the shown pixels x0..x1,
 // y0..y1 (the picks' boxes): object left out in magenta stripes, background
 // let in in yellow ones, each alternating with black so that they read on
@@ -295,7 +303,6 @@ EXPORT("pick_marks") int web_pick_marks(int x0, int y0, int x1, int y1)
     const int sw = picture.shown_w, sh = picture.shown_h;
     marks.assign(size_t(sw) * sh, 0);
     if (!kinds || !cloud_inside) return 0;
-    const uint32_t kLeftOut = 0xffff00ff, kLetIn = 0xff00ffff, kBlack = 0xff000000;  // RGBA as little-endian words
     x0 = x0 < 0 ? 0 : x0, y0 = y0 < 0 ? 0 : y0;
     x1 = x1 >= sw ? sw - 1 : x1, y1 = y1 >= sh ? sh - 1 : y1;
     int wrong = 0;
@@ -305,14 +312,7 @@ EXPORT("pick_marks") int web_pick_marks(int x0, int y0, int x1, int y1)
             const uint8_t k = line[columns[sx]];
             if (k != kPickObject && k != kPickBackground) continue;
             const size_t o = size_t(sy) * sw + sx;
-            const bool holds = cloud_inside->test(shown_rgb[o]);
-            if (k == kPickObject && !holds)
-                marks[o] = ((sx + sy) >> 1) & 1 ? kBlack : kLeftOut;
-            else if (k == kPickBackground && holds)
-                marks[o] = ((sx - sy) >> 1) & 1 ? kBlack : kLetIn;
-            else
-                continue;
-            wrong++;
+            wrong += mark_wrong(k, cloud_inside->test(shown_rgb[o]), sx, sy, &marks[o]);
         }
     }
     return wrong;
@@ -337,7 +337,6 @@ EXPORT("pick_marks_view") int web_pick_marks_view(int vw, int vh, int ex, int ey
     if (!kinds || !cloud_inside || n != size_t(sw) * sh || vw < 1 || vh < 1 || ex < 0 || ey < 0 ||
         ex + sw > vw || ey + sh > vh)
         return 0;
-    const uint32_t kLeftOut = 0xffff00ff, kLetIn = 0xff00ffff, kBlack = 0xff000000;
     std::vector<int> at_x(sw);
     for (int cx = 0; cx < sw; cx++) at_x[cx] = source_at(ex + cx, vw, picture.width);
     int wrong = 0;
@@ -350,14 +349,7 @@ EXPORT("pick_marks_view") int web_pick_marks_view(int vw, int vh, int ex, int ey
             const size_t o = size_t(cy) * sw + cx;
             const uint8_t* q = view + 4 * o;
             const bool holds = cloud_inside->test(uint32_t(q[0]) << 16 | uint32_t(q[1]) << 8 | q[2]);
-            const int vx = ex + cx;
-            if (k == kPickObject && !holds)
-                marks[o] = ((vx + vy) >> 1) & 1 ? kBlack : kLeftOut;
-            else if (k == kPickBackground && holds)
-                marks[o] = ((vx - vy) >> 1) & 1 ? kBlack : kLetIn;
-            else
-                continue;
-            wrong++;
+            wrong += mark_wrong(k, holds, ex + cx, vy, &marks[o]);
         }
     }
     return wrong;

@@ -14,20 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "app/keys.h"
+#include "controls/keys.h"
+#include "controls/shell.h"
 #include "canvas/canvas.h"
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
+#include "image/range_count.h"
 #include "scene/cloud.h"
 #include "web/web.h"
 
 // A picture read: its colours, their counts (not for a camera's frame), its
 // name and size, and the RGBA copy shown, shown_w x shown_h.
-struct Picture {
+struct ReadPicture {
     ColourSet* colours = nullptr;
     ColourTally* tally = nullptr;
+    RangeCount* count = nullptr;  // ranges counted on the tally
     std::string name;
     int w = 0, h = 0;
     bool live = false;
@@ -37,12 +40,12 @@ struct Picture {
 
 // Two pictures: the one last shown (on show unless closed) and the one
 // being filled, which takes its place when it is all in.
-static Picture pictures[2];
+static ReadPicture pictures[2];
 static int last = 0;
 static bool showing = false;
-static Picture* filling = nullptr;
+static ReadPicture* filling = nullptr;
 
-static Picture& shown_one()
+static ReadPicture& shown_one()
 {
     return pictures[last];
 }
@@ -54,14 +57,14 @@ static std::vector<uint8_t> shown_dim;  // the shown copy as the range dims it
 // that a slider's step redims only the pixels of the colours it changed;
 // the opaque pixels of that picture's shown copy by colour, made at its
 // first step: those of the tally's colour k are at[start[k] .. start[k + 1]).
-static const Picture* dimmed_of = nullptr;
+static const ReadPicture* dimmed_of = nullptr;
 static const ColourSet* dimmed_with = nullptr;
 static uint64_t dimmed_serial = 0;
 static std::vector<uint32_t> by_colour_start, by_colour_at, redim;
 
 // The shown copy's opaque pixels sorted by colour (a byte of the colour a
 // pass), then walked beside the tally's colours, which are in order too.
-static void index_shown(const Picture& p)
+static void index_shown(const ReadPicture& p)
 {
     const ColourTally& t = *p.tally;
     std::vector<uint64_t> keys, sorted;  // 0xRRGGBB << 32 | the pixel's index
@@ -96,9 +99,10 @@ uint8_t* band_buffer()
 {
     if (!band) {
         band = new uint8_t[kBandPixels * 4];
-        for (Picture& p : pictures) {
+        for (ReadPicture& p : pictures) {
             p.colours = new ColourSet;
             p.tally = new ColourTally;
+            p.count = new RangeCount(*p.tally);
         }
         inside = new ColourSet;
     }
@@ -118,7 +122,7 @@ EXPORT("picture_buffer_pixels") int web_picture_buffer_pixels()
 bool shown_picture(ShownPicture* s)
 {
     if (!showing) return false;
-    const Picture& p = shown_one();
+    const ReadPicture& p = shown_one();
     *s = {p.live ? nullptr : p.tally, &p.name, p.w, p.h, p.shown_w, p.shown_h};
     return true;
 }
@@ -157,6 +161,7 @@ EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
     filling = &pictures[1 - last];
     filling->colours->clear();
     filling->tally->clear();
+    filling->count->forget();  // a picture waiting for its pixels holds no values
     filling->live = live_frames();
     live_begin();
     filling->name = name;
@@ -171,7 +176,7 @@ EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
 EXPORT("shown_begin") void web_shown_begin(int w, int h)
 {
     if (w < 1 || h < 1 || w > canvas_w || h > canvas_h) w = h = 1;
-    Picture& p = pictures[1 - last];
+    ReadPicture& p = pictures[1 - last];
     p.shown.assign(size_t(w) * h * 4, 0);
     p.shown_w = w;
     p.shown_h = h;
@@ -217,9 +222,9 @@ void range_to_picture()
     if (!showing) return describe_range(nullptr, 0.0);
     if (set_cloud(page_range.set ? &page_range.range : nullptr)) return;
     if (!page_range.set) return describe_range(nullptr, 0.0);
-    const Picture& p = shown_one();
+    const ReadPicture& p = shown_one();
     const HsvRange& r = page_range.range;
-    uint64_t in = p.live ? live_pixels_in(r, inside) : p.tally->pixels_in(r, inside);
+    uint64_t in = p.live ? live_pixels_in(r, inside) : p.count->pixels_in(r, inside);
     uint64_t all = p.live ? p.colours->pixels() : p.tally->pixels();
     counted_for = r;
     counted_in = in;
@@ -237,7 +242,7 @@ EXPORT("picture_end") void web_picture_end(int opened)
         live_end();
     } else {
         filling->tally->finish();
-        filling->tally->keep_values();  // now, so that a slider's first step costs what the others do
+        filling->count->keep_values();  // now, so that a slider's first step costs what the others do
         live_drop();
     }
     last = 1 - last;
@@ -251,20 +256,20 @@ EXPORT("picture_end") void web_picture_end(int opened)
         std::vector<uint8_t>().swap(pictures[1 - last].shown);
     }
     if (opened) keyboard('e', 0, 0);
-    changed();
+    ask_frame();
 }
 
 void show_cloud()
 {
     if (!showing) return;
-    const Picture& p = shown_one();
+    const ReadPicture& p = shown_one();
     if (cloud_colours != p.colours) cloud_colours = nullptr;
     if (!set_cloud(page_range.set ? &page_range.range : nullptr)) {
         cloud_colours = p.colours;
         describe_cloud(p.name, p.w, p.h, nullptr);
         range_to_picture();
     }
-    changed();
+    ask_frame();
 }
 
 // Sorts out for the picture on show (not a camera's frame) what a slider's
@@ -272,9 +277,9 @@ void show_cloud()
 // shown copy's pixels by colour.
 EXPORT("picture_prepare") void web_picture_prepare()
 {
-    const Picture& p = shown_one();
+    const ReadPicture& p = shown_one();
     if (!showing || p.live || !p.tally) return;
-    p.tally->prepare_steps(page_range.units);
+    p.count->prepare_steps(page_range.units);
     if (by_colour_start.empty()) index_shown(p);
 }
 
@@ -282,11 +287,11 @@ EXPORT("picture_prepare") void web_picture_prepare()
 // shown_w x shown_h as given to shown_begin().
 EXPORT("shown_pixels") uint8_t* web_shown_pixels()
 {
-    const Picture& p = shown_one();
+    const ReadPicture& p = shown_one();
     const std::vector<uint8_t>& from = p.shown;
     const std::vector<uint32_t>* changed = nullptr;
     uint64_t serial = 0;
-    bool step = !p.live && p.tally && p.tally->last_changes(&changed, &serial);
+    bool step = !p.live && p.count && p.count->last_changes(&changed, &serial);
     if (!cloud_inside) {
         dimmed_of = nullptr;
         return const_cast<uint8_t*>(from.data());  // the page only reads it
@@ -323,7 +328,7 @@ EXPORT("picture_close") void web_picture_close()
     cloud_colours = nullptr;
     cloud_inside = nullptr;
     filling = nullptr;
-    changed();
+    ask_frame();
 }
 
 // Overlay line i of the picture shown into text(); returns its length (0:
@@ -389,7 +394,7 @@ EXPORT("pixel_text") int web_pixel_text(int x, int y, int rgb)
     double h, s, v;
     rgb_to_hsv(r, g, b, &h, &s, &v);
     char line[160];
-    int n = snprintf(line, sizeof line, "Picture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
+    int n = snprintf(line, sizeof line, "ReadPicture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
                      x, y, h, s * 100.0, v * 100.0, r, g, b, r, g, b);
     std::string text(line, n > 0 && n < int(sizeof line) ? n : 0);
     if (cloud_inside && !cloud_inside->test(uint32_t(rgb) & 0xffffff)) text += ", outside the range";

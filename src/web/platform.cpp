@@ -17,7 +17,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "canvas/canvas.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
@@ -52,11 +52,6 @@ void exit(int)
 
 }  // extern "C"
 
-void changed()
-{
-    glutIdleFunc(idle);
-}
-
 // The desktop's start-up, less the window: the first frame is pending.
 EXPORT("start") void web_start()
 {
@@ -65,7 +60,7 @@ EXPORT("start") void web_start()
     view_start();
     init();
     resize(canvas_w, canvas_h);
-    glutIdleFunc(idle);
+    ask_frame();
 }
 
 // One turn of the main loop: the idle callback, then the redisplay it asked

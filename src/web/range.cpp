@@ -10,6 +10,7 @@
 #include "colour/opencv.h"
 #include "colour/range.h"
 #include "colour/separate.h"
+#include "controls/shell.h"
 #include "scene/range_shape.h"
 #include "web/web.h"
 
@@ -21,7 +22,7 @@ void set_range(const HsvRange& r)
     range_shape = range_in_degrees(r);
     page_range.set = range_shown = true;
     range_to_picture();
-    changed();
+    ask_frame();
 }
 
 // Sets the range to the first n bytes of text() as H1-H2,S1-S2,V1-V2, or
@@ -34,7 +35,7 @@ EXPORT("range") int web_range(int n)
     if (text.empty()) {
         page_range.set = range_shown = false;
         range_to_picture();
-        changed();
+        ask_frame();
         return 1;
     }
     HsvRange r;

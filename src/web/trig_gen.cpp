@@ -5,15 +5,14 @@
 
 #include <cstdio>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "view/state.h"
 #include "scene/overlay.h"
 #include "web/trig.h"
 
 // keys.cpp asks for a redisplay through these, ends a read-out that is
 // never shown here and asks whether E does anything; nothing is drawn.
-extern "C" void glutIdleFunc(void (*)()) {}
-void idle() {}
+void ask_frame() {}
 int readout_shown = 0;
 bool outline_bound() { return false; }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/goto_view.h"
-#include "app/keys.h"
-#include "app/shell.h"
+#include "controls/goto_view.h"
+#include "controls/keys.h"
+#include "controls/shell.h"
 #include "scene/marks.h"
 #include "scene/probe.h"
 #include "scene/readout.h"
@@ -45,7 +45,7 @@ EXPORT("mark") int web_mark(int n)
         put_text(error);
         return 0;
     }
-    changed();
+    ask_frame();
     return 1;
 }
 
@@ -53,7 +53,7 @@ EXPORT("unmark") void web_unmark(int i)
 {
     if (i < 0 || i >= nmarks) return;
     remove_mark(i);
-    changed();
+    ask_frame();
 }
 
 EXPORT("marks") int web_marks()
@@ -84,7 +84,7 @@ EXPORT("view") void web_view(int surface_on, int prism_on, int tree_on, int axes
     v.ith = tilt;
     v.iph = turn;
     goto_view(v);
-    changed();
+    ask_frame();
 }
 
 // The read-out of pixel (x, y) of the picture, from its top-left corner:

@@ -34,7 +34,7 @@ set(_wasi_inc "-nostdlibinc -idirafter /usr/include/wasm32-wasi -Wno-deprecated"
 # reference types LLVM 22's generic target adds). None of them changes a
 # result. (The
 # sample loops' conversions to int avoid the conversion instructions
-# altogether: src/raster/truncate.h.)
+# altogether: src/numeric/truncate.h.)
 set(_wasm_features "-flto -mnontrapping-fptoint -msign-ext -mbulk-memory -msimd128")
 set(CMAKE_C_FLAGS_INIT "${_wasi_inc} ${_wasm_features}")
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${HSV_WASM_LIBCXX}/include/wasm32-wasi/c++/v1 ${_wasi_inc} ${_wasm_features} -fno-exceptions -fno-rtti")

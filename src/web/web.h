@@ -24,8 +24,6 @@ int text_buffer_size();
 int put_text(const std::string& s);
 // The first n bytes the page wrote (none where n is out of bounds).
 std::string text_arg(int n);
-// The picture changed: the next animation frame draws it.
-void changed();
 
 // --- picture.cpp: the band buffer and the picture on show ---
 

@@ -1,7 +1,7 @@
 // glyph-sheet-canvas out.ppm: the glyph sheet on the software canvas.
 #include <cstdio>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "canvas/canvas.h"
 #include "glyph_sheet.h"
 

@@ -1,7 +1,7 @@
 // The glyph sheet in a real window, set up as the viewer sets up its own.
 #include <GL/glut.h>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "glyph_sheet.h"
 
 int main(int argc, char** argv)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "check.h"
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "colour/fit.h"
 #include "colour/range.h"
 

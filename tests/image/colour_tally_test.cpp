@@ -7,9 +7,10 @@
 #include <map>
 #include <vector>
 
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
+#include "image/range_count.h"
 #include "test_images.h"
 
 namespace {
@@ -78,12 +79,13 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
     const int w = 300, h = 200;
     std::vector<uint8_t> rgba = fixture(w, h);
     ColourTally t;
+    RangeCount count(t);
     // Another picture's values kept first: the ranges below must see only the
     // picture read after it.
     std::vector<uint8_t> other(rgba.rbegin(), rgba.rend());
     tally_rows(other, w, h, &t);
-    t.keep_values();
-    t.pixels_in({0, 360, 0, 100, 0, 100}, nullptr);
+    count.keep_values();
+    count.pixels_in({0, 360, 0, 100, 0, 100}, nullptr);
     tally_rows(rgba, w, h, &t);
     const HsvRange ranges[] = {
         {340, 20, 50, 100, 25, 100}, {0, 360, 0, 100, 0, 100}, {90, 150, 0, 40, 0, 100},
@@ -92,7 +94,7 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
     };
     // Each colour converted, and then from the kept values.
     for (int kept = 0; kept < 2; kept++) {
-        if (kept) t.keep_values();
+        if (kept) count.keep_values();
         SCOPED_TRACE(kept ? "values kept" : "converted");
         for (const HsvRange& r : ranges) {
             uint64_t want = 0;
@@ -107,8 +109,8 @@ TEST(ColourTally, PixelsInRangesAsTheDirectCount)
             }
             ColourSet inside;
             inside.insert(0x123456);  // cleared first
-            EXPECT_EQ(t.pixels_in(r, &inside), want);
-            EXPECT_EQ(t.pixels_in(r, nullptr), want);
+            EXPECT_EQ(count.pixels_in(r, &inside), want);
+            EXPECT_EQ(count.pixels_in(r, nullptr), want);
             uint32_t n = 0;
             for (const auto& [rgb, is] : in) {
                 EXPECT_EQ(inside.test(rgb), is) << std::hex << rgb;
@@ -127,10 +129,11 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
     const int w = 300, h = 200;
     std::vector<uint8_t> rgba = fixture(w, h);
     ColourTally t, whole;
+    RangeCount count(t), whole_count(whole);
     tally_rows(rgba, w, h, &t);
     tally_rows(rgba, w, h, &whole);
-    t.keep_values();
-    whole.keep_values();
+    count.keep_values();
+    whole_count.keep_values();
     uint32_t seed = 12345;
     auto next = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -145,7 +148,7 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
         std::vector<bool> was(t.size(), false);
         uint64_t serial = 0;
         const std::vector<uint32_t>* none;
-        t.last_changes(&none, &serial);
+        count.last_changes(&none, &serial);
         int steps = 0;
         for (int i = 0; i < 600; i++) {
             int e = next(6), kind = next(20);
@@ -163,14 +166,14 @@ TEST(ColourTally, StepsOfOneEndCountAsAWholePass)
             bool same = i > 0 && kind != 2 && std::equal(end, end + 6, previous);
             std::copy(end, end + 6, previous);
             fresh.clear();
-            uint64_t want = whole.pixels_in(r, &fresh);
-            ASSERT_EQ(t.pixels_in(r, &inside), want) << i;
+            uint64_t want = whole_count.pixels_in(r, &fresh);
+            ASSERT_EQ(count.pixels_in(r, &inside), want) << i;
             ASSERT_EQ(inside.count(), fresh.count()) << i;
             for (size_t k = 0; k < t.size(); k++) ASSERT_EQ(inside.test(t.rgb()[k]), fresh.test(t.rgb()[k])) << i;
             // A step says which colours it changed: exactly those that changed sides.
             const std::vector<uint32_t>* changed;
             uint64_t now;
-            if (t.last_changes(&changed, &now) && now != serial) {
+            if (count.last_changes(&changed, &now) && now != serial) {
                 steps++;
                 std::vector<bool> moved(t.size(), false);
                 for (uint32_t k : *changed) moved[k] = true;
@@ -197,7 +200,7 @@ TEST(ColourTally, EmptyAndTransparentPictures)
     t.finish();
     EXPECT_EQ(t.size(), 0u);
     EXPECT_EQ(t.pixels(), 0u);
-    EXPECT_EQ(t.pixels_in({0, 360, 0, 100, 0, 100}, nullptr), 0u);
+    EXPECT_EQ(RangeCount(t).pixels_in({0, 360, 0, 100, 0, 100}, nullptr), 0u);
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "colour/colour_text.h"
+#include "colour/conversion.h"
 #include "colour/fit.h"
-#include "colour/hsv8.h"
 #include "colour/opencv.h"
 #include "colour/range.h"
 

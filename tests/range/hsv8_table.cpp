@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
 
 int main(int argc, char** argv)
 {

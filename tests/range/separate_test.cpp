@@ -11,8 +11,7 @@
 #include <set>
 #include <vector>
 
-#include "colour/colour_text.h"
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
 #include "colour/separate.h"
 
 namespace {

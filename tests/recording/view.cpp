@@ -4,8 +4,8 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
-#include "app/shell.h"
+#include "controls/keys.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "recording/canvas.h"
 #include "scene/frame.h"

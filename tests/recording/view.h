@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/goto_view.h"
+#include "controls/goto_view.h"
 
 namespace canvas {
 

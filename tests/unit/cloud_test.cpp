@@ -14,7 +14,7 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "view/state.h"
 #include "colour/range.h"
 #include "image/colour_set.h"

@@ -8,8 +8,8 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
-#include "app/mouse.h"
+#include "controls/keys.h"
+#include "controls/mouse.h"
 #include "view/state.h"
 #include "image/colour_set.h"
 #include "recording/canvas.h"

@@ -4,10 +4,10 @@
 
 #include <GL/glut.h>
 
-#include "app/goto_view.h"
-#include "app/keys.h"
-#include "app/mouse.h"
-#include "app/shell.h"
+#include "controls/goto_view.h"
+#include "controls/keys.h"
+#include "controls/mouse.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"

@@ -9,9 +9,9 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "app/options.h"
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "colour/place.h"
 #include "image/colour_set.h"

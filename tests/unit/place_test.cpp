@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "view/state.h"
+#include "colour/conversion.h"
 #include "colour/colour_text.h"
 #include "colour/place.h"
 #include "raster/projection.h"

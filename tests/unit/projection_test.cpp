@@ -7,13 +7,13 @@
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "view/state.h"
 #include "recording/canvas.h"
 #include "recording/view.h"
 #include "raster/depth.h"
 #include "raster/projection.h"
-#include "raster/truncate.h"
+#include "numeric/truncate.h"
 
 namespace {
 

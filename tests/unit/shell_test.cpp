@@ -5,7 +5,7 @@
 
 #include <GL/glut.h>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "recording/canvas.h"
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "view/state.h"
 #include "trig_table.inc"
 #include "web/trig.h"

@@ -1,9 +1,9 @@
-#include "app/mouse.h"
+#include "controls/mouse.h"
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
-#include "app/shell.h"
+#include "controls/keys.h"
+#include "controls/shell.h"
 #include "scene/probe.h"
 #include "scene/readout.h"
 
@@ -28,7 +28,7 @@ void mouse(int button, int state, int x, int y)
         if (readout_shown == 0) return;
         readout_shown = 0;
     }
-    glutIdleFunc(idle);
+    ask_frame();
 }
 
 // One arrow key a pixel: right turns as the right arrow, down tilts as the

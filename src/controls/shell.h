@@ -8,6 +8,8 @@
 void init();
 void resize(int width, int height);
 void idle();
+// Asks for one new frame: installs idle(), which posts it.
+void ask_frame();
 
 // Writes the start-up help text to standard error.
 void print_help();

@@ -1,8 +1,8 @@
-#include "app/goto_view.h"
+#include "controls/goto_view.h"
 
 #include <GL/glut.h>
 
-#include "app/keys.h"
+#include "controls/keys.h"
 #include "view/state.h"
 
 // Presses an arrow key while the angle it moves is not yet the wanted one,

@@ -1,26 +1,21 @@
-#include "app/keys.h"
+#include "controls/keys.h"
 
 #include <cmath>
 #include <cstdlib>
 
 #include <GL/glut.h>
 
-#include "app/shell.h"
+#include "controls/shell.h"
 #include "view/state.h"
 #include "scene/overlay.h"
 #include "scene/readout.h"
-
-static void changed()
-{
-    glutIdleFunc(idle);
-}
 
 // Any key ends a read-out: the next frame leaves its line out.
 static void end_readout()
 {
     if (readout_shown == 0) return;
     readout_shown = 0;
-    changed();
+    ask_frame();
 }
 
 void keyboard(unsigned char key, int, int)
@@ -71,7 +66,7 @@ void keyboard(unsigned char key, int, int)
     default:
         return;
     }
-    changed();
+    ask_frame();
 }
 
 void specialkey(int key, int, int)
@@ -105,5 +100,5 @@ void specialkey(int key, int, int)
     default:
         return;
     }
-    changed();
+    ask_frame();
 }

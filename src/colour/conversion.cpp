@@ -1,6 +1,38 @@
-#include "colour/hsv8.h"
+#include "colour/conversion.h"
 
 #include <cmath>
+
+void rgb_to_hsv(int r, int g, int b, double* h, double* s, double* v)
+{
+    int max = r > g ? (r > b ? r : b) : (g > b ? g : b);
+    int min = r < g ? (r < b ? r : b) : (g < b ? g : b);
+    double d = max - min;
+    *v = max / 255.0;
+    *s = max == 0 ? 0.0 : d / max;
+    double hh = 0.0;
+    if (d > 0) {
+        if (max == r)
+            hh = 60.0 * ((g - b) / d);
+        else if (max == g)
+            hh = 60.0 * ((b - r) / d + 2.0);
+        else
+            hh = 60.0 * ((r - g) / d + 4.0);
+        if (hh < 0.0) hh += 360.0;
+    }
+    *h = hh;
+}
+
+void hsv_to_rgb(double h, double s, double v, double* r, double* g, double* b)
+{
+    int k = (int)(h / 60.0);
+    if (k > 5) k = 5;
+    double f = h / 60.0 - k;
+    double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
+    double c[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+    *r = c[k][0];
+    *g = c[k][1];
+    *b = c[k][2];
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "controls/shell.h"
 
 #include <cstdio>
 
@@ -42,4 +42,9 @@ void resize(int width, int height)
 void idle()
 {
     glutPostRedisplay();
+}
+
+void ask_frame()
+{
+    glutIdleFunc(idle);
 }
