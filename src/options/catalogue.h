@@ -40,7 +40,7 @@ inline constexpr Option output = valued("-o", Kind::kName);
 // hsv-range's tasks.
 inline constexpr Option opencv = flag("--opencv", Repeat::kOnce);
 inline constexpr Option fit = flag("--fit");
-inline constexpr Option background = flag("--not");  // once a --fit: checked with its picks
+inline constexpr Option background = flag("--not");  // once a --fit, checked with that --fit's picks
 inline constexpr Option train = flag("--train", Repeat::kOnce);
 inline constexpr Option test = flag("--test", Repeat::kOnce);
 inline constexpr Option per_picture = flag("--per-picture");
