@@ -1,74 +1,56 @@
 #include "app/options.h"
 
-#include <cstring>
+#include <vector>
 
 #include "view/state.h"
 #include "colour/printable.h"
 #include "options/options.h"
+#include "options/reader.h"
 #include "scene/marks.h"
 
-// The toolkit's options that take a value; the value is not an image.
-static bool toolkit_takes_value(const char* a)
+// Takes one of the viewer's options into o, or into the range read once all
+// are read.
+static bool take(const Option& given, const OptionValue& v, ViewerOptions* o, RangeArg* range, std::string* error)
 {
-    return strcmp(a, "-display") == 0 || strcmp(a, "-geometry") == 0;
+    if (given.is(option::mark)) return add_mark(v.text, error);
+    if (given.is(option::mask_out)) o->mask_out = v.text;
+    if (given.is(option::preview_out)) o->preview_out = v.text;
+    if (given.is(option::range)) {
+        range->text = v.text;
+        range->given = o->has_range = true;
+    }
+    if (given.is(option::units)) {
+        range->units = v.text;
+        range->units_given = true;
+    }
+    if (given.is(option::outline)) {
+        outline = 1;  // and E is bound, to come back to it after W or S
+        outline_asked = 1;
+    }
+    return true;
 }
 
-// "--name value" or "--name=value": the value, or null if a is not --name.
-static const char* value_of(const char* name, int* i, int argc, char** argv, bool* missing)
+static bool take_image(const std::string& arg, ViewerOptions* o, std::string* error)
 {
-    const char* a = argv[*i];
-    size_t n = strlen(name);
-    if (strncmp(a, name, n) != 0) return nullptr;
-    if (a[n] == '=') return a + n + 1;
-    if (a[n] != '\0') return nullptr;
-    if (*i + 1 == argc) {
-        *missing = true;
-        return nullptr;
+    if (!o->image.empty()) {
+        *error = "one image at a time: '" + printable(o->image) + "' and '" + printable(arg) + "'";
+        return false;
     }
-    return argv[++*i];
+    o->image = arg;
+    return true;
 }
 
 bool take_options(int* argc, char** argv, ViewerOptions* o, std::string* error)
 {
-    int out = 1;
     RangeArg range;
-    for (int i = 1; i < *argc; i++) {
-        bool missing = false;
-        const char* a = argv[i];
-        if (const char* mark = value_of("--mark", &i, *argc, argv, &missing)) {
-            if (!add_mark(mark, error)) {
-                *error = "--mark: " + *error;
-                return false;
-            }
-        } else if (const char* text = value_of("--range", &i, *argc, argv, &missing)) {
-            range.text = text;
-            range.given = o->has_range = true;
-        } else if (const char* units = value_of("--units", &i, *argc, argv, &missing)) {
-            range.units = units;
-            range.units_given = true;
-        } else if (const char* mask = value_of("--mask-out", &i, *argc, argv, &missing)) {
-            if (!out_file("--mask-out", mask, error)) return false;
-            o->mask_out = mask;
-        } else if (const char* preview = value_of("--preview-out", &i, *argc, argv, &missing)) {
-            if (!out_file("--preview-out", preview, error)) return false;
-            o->preview_out = preview;
-        } else if (strcmp(a, "--outline") == 0) {
-            outline = 1;  // and E is bound, to come back to it after W or S
-            outline_asked = 1;
-        } else if (missing) {
-            *error = std::string(a) + " needs a value";
-            return false;
-        } else if (a[0] != '-' || strcmp(a, "-") == 0) {
-            if (!o->image.empty()) {
-                *error = "one image at a time: '" + printable(o->image) + "' and '" + printable(a) + "'";
-                return false;
-            }
-            o->image = a;
-        } else {
-            argv[out++] = argv[i];
-            if (toolkit_takes_value(a) && i + 1 < *argc) argv[out++] = argv[++i];
-        }
-    }
+    OptionHandlers handlers{
+        [&](const Option& given, const OptionValue& v, std::string* e) { return take(given, v, o, &range, e); },
+        [&](const std::string& arg, std::string* e) { return take_image(arg, o, e); }};
+    std::vector<size_t> left;
+    if (!read_options(std::vector<std::string>(argv + 1, argv + *argc), viewer_options, handlers, error, &left))
+        return false;
+    int out = 1;
+    for (size_t i : left) argv[out++] = argv[i + 1];
     argv[out] = nullptr;
     *argc = out;
     if (range.units_given && !range.given) {

@@ -1,12 +1,12 @@
 #include "range/options.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
 #include "colour/printable.h"
 #include "options/options.h"
+#include "options/reader.h"
 
 const char range_usage[] =
     "Usage: hsv-range RANGE PICTURE [--mask-out MASK.png]\n"
@@ -109,10 +109,8 @@ struct GroupArgs {
     bool not_twice = false;
 };
 
-}  // namespace
-
-bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, std::string* error)
-{
+// What the options gather, for the checks across them once all are read.
+struct Walk {
     std::vector<std::string> plain;  // the arguments that are not options, before any --fit or --train
     std::vector<GroupArgs> groups;   // one a --fit
     std::vector<std::string> train, test;
@@ -120,124 +118,98 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
     std::vector<std::string>* into = &plain;  // where plain arguments go
     std::string tolerance_text;
     RangeArg range;
-    for (size_t i = 0; i < args.size(); i++) {
-        Arg a = split_arg(args[i]);
-        std::string arg = a.name, value = a.value;
-        bool has_value = a.has_value;
-        bool takes_value = arg == "--tolerance" || arg == "--mask-out" || arg == "--units";
-        if (has_value && !takes_value) {
-            *error = printable(arg) + " takes no value";
-            return false;
-        }
-        if (takes_value && !has_value) {
-            if (i + 1 == args.size()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        }
-        if (arg == "-h" || arg == "--help") {
-            o->help = true;
-            return true;
-        } else if (arg == "--version") {
-            o->version = true;
-            return true;
-        } else if (arg == "--opencv") {
-            if (opencv) {
-                *error = "--opencv given twice";
-                return false;
-            }
-            opencv = true;
-        } else if (arg == "--fit") {
-            groups.emplace_back();
-            into = &groups.back().plain;
-        } else if (arg == "--not") {
-            if (groups.empty()) {
-                stray_not = true;
-                continue;
-            }
-            GroupArgs& g = groups.back();
-            g.not_twice = g.not_twice || g.not_at;
-            if (!g.not_at) g.not_at = g.plain.size() + 1;
-        } else if (arg == "--train" || arg == "--test") {
-            bool& given = arg == "--train" ? train_given : test_given;
-            if (given) {
-                *error = arg + " given twice";
-                return false;
-            }
-            given = true;
-            into = arg == "--train" ? &train : &test;
-        } else if (arg == "--per-picture" || arg == "--json") {
-            (arg == "--json" ? o->json : o->per_picture) = true;
-        } else if (arg == "--tolerance") {
-            if (tolerance) {
-                *error = "--tolerance given twice";
-                return false;
-            }
-            tolerance = true;
-            tolerance_text = value;
-        } else if (arg == "--units") {
-            if (range.units_given) {
-                *error = "--units given twice";
-                return false;
-            }
-            range.units = value;
-            range.units_given = true;
-        } else if (arg == "--mask-out") {
-            if (!o->mask_out.empty()) {
-                *error = "--mask-out given twice";
-                return false;
-            }
-            if (!out_file(arg, value, error)) return false;
-            o->mask_out = value;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            *error = "unknown option '" + printable(arg) + "'";
-            return false;
-        } else {
-            into->push_back(args[i]);
-        }
-    }
+};
 
-    bool fit = !groups.empty();
-    if (stray_not) {
+}  // namespace
+
+static void take_not(Walk* walk)
+{
+    if (walk->groups.empty()) {
+        walk->stray_not = true;
+        return;
+    }
+    GroupArgs& group = walk->groups.back();
+    group.not_twice = group.not_twice || group.not_at;
+    if (!group.not_at) group.not_at = group.plain.size() + 1;
+}
+
+// Takes one option into o, or into what is checked across them once all are
+// read.
+static void take(Walk* walk, const Option& given, const OptionValue& v, RangeOptions* o)
+{
+    if (given.is(option::help)) o->help = true;
+    if (given.is(option::version)) o->version = true;
+    if (given.is(option::opencv)) walk->opencv = true;
+    if (given.is(option::background)) take_not(walk);
+    if (given.is(option::per_picture)) o->per_picture = true;
+    if (given.is(option::json)) o->json = true;
+    if (given.is(option::mask_out)) o->mask_out = v.text;
+    if (given.is(option::fit)) {
+        walk->groups.emplace_back();
+        walk->into = &walk->groups.back().plain;
+    }
+    if (given.is(option::train)) {
+        walk->train_given = true;
+        walk->into = &walk->train;
+    }
+    if (given.is(option::test)) {
+        walk->test_given = true;
+        walk->into = &walk->test;
+    }
+    if (given.is(option::tolerance)) {
+        walk->tolerance = true;
+        walk->tolerance_text = v.text;
+    }
+    if (given.is(option::units)) {
+        walk->range.units = v.text;
+        walk->range.units_given = true;
+    }
+}
+
+// The options and plain arguments checked against one another, and the task
+// they ask for.
+static bool check_together(const Walk& walk, RangeOptions* o, std::string* error)
+{
+    bool fit = !walk.groups.empty();
+    if (walk.stray_not) {
         *error = fit ? "give --not after a --fit's picks" : "--not goes with --fit";
         return false;
     }
-    if (opencv && (fit || train_given)) {
+    if (walk.opencv && (fit || walk.train_given)) {
         *error = fit ? "--opencv and --fit together" : "--opencv and --train together";
         return false;
     }
-    if (fit && train_given) {
+    if (fit && walk.train_given) {
         *error = "--fit and --train together";
         return false;
     }
-    if (test_given && !train_given) {
+    if (walk.test_given && !walk.train_given) {
         *error = "--test goes with --train";
         return false;
     }
-    if ((o->per_picture || o->json) && !train_given) {
+    if ((o->per_picture || o->json) && !walk.train_given) {
         *error = std::string(o->per_picture ? "--per-picture" : "--json") + " goes with --train";
         return false;
     }
-    if (opencv) {
+    if (walk.opencv) {
         o->task = RangeOptions::kOpenCv;
-        if (plain.size() != 1) {
-            *error = plain.empty() ? "--opencv needs a range" : "--opencv takes one range, no picture";
+        if (walk.plain.size() != 1) {
+            *error = walk.plain.empty() ? "--opencv needs a range" : "--opencv takes one range, no picture";
             return false;
         }
-    } else if (fit || train_given) {
+    } else if (fit || walk.train_given) {
         o->task = fit ? RangeOptions::kFit : RangeOptions::kTrain;
-        if (!plain.empty()) {
-            *error = "unexpected argument '" + printable(plain[0]) + "' before " + (fit ? "--fit" : "--train");
+        if (!walk.plain.empty()) {
+            *error = "unexpected argument '" + printable(walk.plain[0]) + "' before " + (fit ? "--fit" : "--train");
             return false;
         }
-    } else if (plain.size() != 2) {
-        *error = plain.empty() ? "give a range and a picture, --opencv RANGE, --fit PICTURE X,Y or --train PICTURE:MASK"
-                 : plain.size() == 1 ? "give a picture after the range"
-                                     : "unexpected argument '" + printable(plain[2]) + "'";
+    } else if (walk.plain.size() != 2) {
+        *error = walk.plain.empty() ? "give a range and a picture, --opencv RANGE, --fit PICTURE X,Y or --train PICTURE:MASK"
+                 : walk.plain.size() == 1 ? "give a picture after the range"
+                                     : "unexpected argument '" + printable(walk.plain[2]) + "'";
         return false;
     }
-    for (const GroupArgs& g : groups) {
+    for (const GroupArgs& g : walk.groups) {
         if (g.not_at == 1) {
             *error = "give the picture before --not";
             return false;
@@ -256,19 +228,19 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         }
     }
     // A picture may show only background, but some picture has to show the object.
-    if (fit && std::all_of(groups.begin(), groups.end(), [](const GroupArgs& g) { return g.not_at == 2; })) {
+    if (fit && std::all_of(walk.groups.begin(), walk.groups.end(), [](const GroupArgs& g) { return g.not_at == 2; })) {
         *error = "background picks need an object pick: give X,Y before --not";
         return false;
     }
-    if (train_given && train.empty()) {
+    if (walk.train_given && walk.train.empty()) {
         *error = "--train needs at least one PICTURE:MASK";
         return false;
     }
-    if (test_given && test.empty()) {
+    if (walk.test_given && walk.test.empty()) {
         *error = "--test needs at least one PICTURE:MASK";
         return false;
     }
-    if (tolerance && !fit && !train_given) {
+    if (walk.tolerance && !fit && !walk.train_given) {
         *error = "--tolerance goes with --fit or --train";
         return false;
     }
@@ -276,27 +248,33 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         *error = "--mask-out goes with RANGE PICTURE";
         return false;
     }
+    return true;
+}
 
-    if (!read_units(range, &o->units, error)) return false;
+// The units, the tolerance, the range and the plain arguments read for the
+// task.
+static bool read_values(Walk* walk, RangeOptions* o, std::string* error)
+{
+    if (!read_units(walk->range, &o->units, error)) return false;
     o->tolerance = default_tolerance(o->units);
-    if (tolerance && !parse_tolerance(tolerance_text, o->units, &o->tolerance, error)) {
+    if (walk->tolerance && !parse_tolerance(walk->tolerance_text, o->units, &o->tolerance, error)) {
         *error = "--tolerance: " + *error;
         return false;
     }
     if (o->task == RangeOptions::kOpenCv || o->task == RangeOptions::kShare) {
-        range.text = plain[0];
-        if (!read_range(range, "", &o->range, error)) return false;
+        walk->range.text = walk->plain[0];
+        if (!read_range(walk->range, "", &o->range, error)) return false;
     }
     if (o->task == RangeOptions::kOpenCv) return true;
     if (o->task == RangeOptions::kShare) {
-        o->picture = plain[1];
+        o->picture = walk->plain[1];
         if (o->picture.empty()) {
             *error = "the picture's file name is empty";
             return false;
         }
         return check_range_files({o->mask_out, ""}, o->picture, true, "", error);
     }
-    for (const GroupArgs& g : groups) {
+    for (const GroupArgs& g : walk->groups) {
         PickGroup group;
         group.picture = g.plain[0];
         if (group.picture.empty()) {
@@ -313,7 +291,7 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
         }
         o->groups.push_back(group);
     }
-    for (auto [from, to] : {std::make_pair(&train, &o->train), std::make_pair(&test, &o->test)})
+    for (auto [from, to] : {std::make_pair(&walk->train, &o->train), std::make_pair(&walk->test, &o->test)})
         for (const std::string& t : *from) {
             Labelled l;
             if (!parse_labelled(t, &l)) {
@@ -327,4 +305,20 @@ bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, 
             to->push_back(l);
         }
     return true;
+}
+
+bool parse_range_options(const std::vector<std::string>& args, RangeOptions* o, std::string* error)
+{
+    Walk walk;
+    OptionHandlers handlers{[&](const Option& given, const OptionValue& v, std::string*) {
+                                take(&walk, given, v, o);
+                                return true;
+                            },
+                            [&](const std::string& arg, std::string*) {
+                                walk.into->push_back(arg);
+                                return true;
+                            }};
+    if (!read_options(args, range_options, handlers, error)) return false;
+    if (o->help || o->version) return true;
+    return check_together(walk, o, error) && read_values(&walk, o, error);
 }

@@ -1,13 +1,9 @@
 #include "snapshot/options.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <set>
-
 #include "view/state.h"
 #include "colour/printable.h"
 #include "options/options.h"
+#include "options/reader.h"
 #include "scene/marks.h"
 
 const char usage_text[] =
@@ -52,133 +48,79 @@ const char usage_text[] =
     "\n"
     "Exit status: 0 written, 1 a file could not be written, 2 bad command line or image.\n";
 
-// A whole decimal number, optionally negative, within lo..hi; unit names
-// what it counts in the message.
-static bool parse_whole(const std::string& name, const std::string& text, const char* unit, int lo,
-                        int hi, int* out, std::string* error)
+namespace {
+
+// What the options gather beyond Options itself, for the checks across them.
+struct Given {
+    Options* o = nullptr;
+    RangeArg range;
+    bool surface = false, wireframe = false, outline = false;
+};
+
+}  // namespace
+
+// The view's defaults are the table's, which the page's address shares.
+static_assert(View{}.ith == option::tilt.whole.start && View{}.iph == option::turn.whole.start);
+
+// Takes one option into o, or into what is checked across them once all
+// are read.
+static bool take(Given* g, const Option& given, const OptionValue& v, std::string* error)
 {
-    size_t digits = text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0);
-    if (text.empty() || text == "-" || digits != std::string::npos) {
-        *error = name + ": '" + printable(text) + "' is not a whole number of " + unit;
-        return false;
+    Options& o = *g->o;
+    View& view = o.view;
+    if (given.is(option::mark)) return add_mark(v.text, error);
+    if (given.is(option::help)) o.help = true;
+    if (given.is(option::version)) o.version = true;
+    if (given.is(option::tilt)) view.ith = v.number;
+    if (given.is(option::turn)) view.iph = v.number;
+    if (given.is(option::prism)) view.prism = 1;
+    if (given.is(option::tree)) view.tree = 1;
+    if (given.is(option::axes)) view.axis = 1;
+    if (given.is(option::gamma)) view.gammacorr = 1;
+    if (given.is(option::wireframe)) g->wireframe = true;
+    if (given.is(option::outline)) g->outline = true;
+    if (given.is(option::surface)) g->surface = true;
+    if (given.is(option::no_text)) o.text = false;
+    if (given.is(option::transparent)) o.transparent = true;
+    if (given.is(option::crop)) o.crop = true;
+    if (given.is(option::image)) o.image = v.text;
+    if (given.is(option::mask_out)) o.mask_out = v.text;
+    if (given.is(option::preview_out)) o.preview_out = v.text;
+    if (given.is(option::output)) o.output = v.text;
+    if (given.is(option::readout)) {
+        o.press_x = v.number;
+        o.press_y = v.y;
     }
-    errno = 0;
-    long v = strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < lo || v > hi) {
-        *error = name + ": " + printable(text) + " is out of range (" + std::to_string(lo) + ".." + std::to_string(hi) + ")";
-        return false;
+    if (given.is(option::range)) {
+        g->range.text = v.text;
+        g->range.given = o.has_range = true;
     }
-    *out = (int)v;
+    if (given.is(option::units)) {
+        g->range.units = v.text;
+        g->range.units_given = true;
+    }
     return true;
 }
 
 bool parse_options(const std::vector<std::string>& args, Options* o, std::string* error)
 {
-    std::set<std::string> given;  // the options with a value that come once
-    bool seen_surface = false, seen_wireframe = false, seen_outline = false;
-    RangeArg range;
-    for (size_t i = 0; i < args.size(); i++) {
-        Arg a = split_arg(args[i]);
-        std::string arg = a.name, value = a.value;
-        bool has_value = a.has_value;
-        bool takes_value = arg == "--tilt" || arg == "--turn" || arg == "-o" || arg == "--mark" ||
-                           arg == "--readout" || arg == "--image" || arg == "--range" ||
-                           arg == "--mask-out" || arg == "--preview-out" || arg == "--units";
-        if (has_value && !takes_value) {
-            *error = printable(arg) + " takes no value";
+    Given g;
+    g.o = o;
+    OptionHandlers handlers{
+        [&](const Option& given, const OptionValue& v, std::string* e) { return take(&g, given, v, e); },
+        [](const std::string& arg, std::string* e) {
+            *e = "unexpected argument '" + printable(arg) + "'";
             return false;
-        }
-        if (takes_value && !has_value) {
-            if (i + 1 == args.size()) {
-                *error = arg + " needs a value";
-                return false;
-            }
-            value = args[++i];
-        }
-        if (takes_value && arg != "--mark" && !given.insert(arg).second) {
-            *error = arg + " given twice";
-            return false;
-        }
-
-        if (arg == "-h" || arg == "--help") {
-            o->help = true;
-            return true;
-        } else if (arg == "--version") {
-            o->version = true;
-            return true;
-        } else if (arg == "--tilt") {
-            if (!parse_whole(arg, value, "degrees", 0, 180, &o->view.ith, error)) return false;
-        } else if (arg == "--turn") {
-            if (!parse_whole(arg, value, "degrees", 0, 359, &o->view.iph, error)) return false;
-        } else if (arg == "-o") {
-            if (value.empty()) {
-                *error = "-o: the file name is empty";
-                return false;
-            }
-            o->output = value;
-        } else if (arg == "--mark") {
-            if (!add_mark(value, error)) {
-                *error = "--mark: " + *error;
-                return false;
-            }
-        } else if (arg == "--readout") {
-            size_t comma = value.find(',');
-            if (comma == std::string::npos) {
-                *error = "--readout: '" + printable(value) + "' is not X,Y";
-                return false;
-            }
-            if (!parse_whole("--readout X", value.substr(0, comma), "pixels", 0, 799, &o->press_x, error) ||
-                !parse_whole("--readout Y", value.substr(comma + 1), "pixels", 0, 599, &o->press_y, error))
-                return false;
-        } else if (arg == "--image") {
-            if (value.empty()) {
-                *error = "--image: the file name is empty";
-                return false;
-            }
-            o->image = value;
-        } else if (arg == "--range") {
-            range.text = value;
-            range.given = o->has_range = true;
-        } else if (arg == "--units") {
-            range.units = value;
-            range.units_given = true;
-        } else if (arg == "--mask-out" || arg == "--preview-out") {
-            if (!out_file(arg, value, error)) return false;
-            (arg == "--mask-out" ? o->mask_out : o->preview_out) = value;
-        } else if (arg == "--surface") {
-            seen_surface = true;
-        } else if (arg == "--prism") {
-            o->view.prism = 1;
-        } else if (arg == "--tree") {
-            o->view.tree = 1;
-        } else if (arg == "--wireframe") {
-            seen_wireframe = true;
-        } else if (arg == "--outline") {
-            seen_outline = true;
-        } else if (arg == "--axes") {
-            o->view.axis = 1;
-        } else if (arg == "--gamma") {
-            o->view.gammacorr = 1;
-        } else if (arg == "--no-text") {
-            o->text = false;
-        } else if (arg == "--transparent") {
-            o->transparent = true;
-        } else if (arg == "--crop") {
-            o->crop = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            *error = "unknown option '" + printable(arg) + "'";
-            return false;
-        } else {
-            *error = "unexpected argument '" + printable(arg) + "'";
-            return false;
-        }
-    }
-    if (seen_surface && seen_wireframe) {
+        }};
+    if (!read_options(args, snapshot_options, handlers, error)) return false;
+    if (o->help || o->version) return true;
+    RangeArg& range = g.range;
+    if (g.surface && g.wireframe) {
         *error = "--surface and --wireframe together";
         return false;
     }
-    if (seen_outline && (seen_surface || seen_wireframe)) {
-        *error = std::string("--outline and ") + (seen_surface ? "--surface" : "--wireframe") + " together";
+    if (g.outline && (g.surface || g.wireframe)) {
+        *error = std::string("--outline and ") + (g.surface ? "--surface" : "--wireframe") + " together";
         return false;
     }
     bool has_image = !o->image.empty();
@@ -189,10 +131,10 @@ bool parse_options(const std::vector<std::string>& args, Options* o, std::string
     if (range.given && !read_range(range, "--range", &o->range, error)) return false;
     if (!check_range_files({o->mask_out, o->preview_out}, o->image, o->has_range, o->output, error)) return false;
     // With a picture the cloud inside is seen whole through the outline.
-    o->view.surface = seen_wireframe ? 0 : 1;
-    o->view.outline = seen_outline || (has_image && !seen_surface && !seen_wireframe) ? 1 : 0;
-    if (seen_outline) outline_asked = 1;  // E is bound, as in the viewer
-    if (!given.count("-o")) {
+    o->view.surface = g.wireframe ? 0 : 1;
+    o->view.outline = g.outline || (has_image && !g.surface && !g.wireframe) ? 1 : 0;
+    if (g.outline) outline_asked = 1;  // E is bound, as in the viewer
+    if (o->output.empty()) {
         *error = "no output file: give -o FILE (or -o - for standard output)";
         return false;
     }

@@ -4,61 +4,74 @@
 // reasons for the parts it leaves out, formatAddress() writes one back,
 // leaving out what is the default.
 
+import { OPTIONS } from './options_table.js';
+
 // The flags in the order an address lists them.
-export const FLAGS = ['prism', 'tree', 'wireframe', 'outline', 'axes', 'gamma'];
+export const FLAGS = OPTIONS.filter((o) => o.kind === 'flag').map((o) => o.name);
 
 // lowest, highest, default
-export const ANGLES = { tilt: [0, 180, 75], turn: [0, 359, 0] };
+export const ANGLES = Object.fromEntries(OPTIONS.filter((o) => o.kind === 'whole').map((o) => [o.name, [o.lo, o.hi, o.start]]));
 
 // The units a range may be written in; the first is the default.
-export const UNITS = ['degrees', 'opencv', 'opencv-full'];
+export const UNITS = OPTIONS.find((o) => o.kind === 'units').names;
+
+// Each kind of value: what the start view holds, why a value is left out
+// ('' when it is not), what the view keeps of it, whether the view's value
+// is written back, and as what.
+const KINDS = {
+  flag: { start: () => false },
+  whole: {
+    start: (o) => o.start,
+    refuse: (o, v) => (!/^-?[0-9]+$/.test(v) ? `not a whole number of ${o.unit}`
+      : Number(v) < o.lo || Number(v) > o.hi ? `out of range (${o.lo}..${o.hi})` : ''),
+    keep: Number,
+    written: (o, v) => v !== undefined && v !== o.start,
+    text: String,
+  },
+  units: {
+    start: (o) => o.names[0],
+    refuse: (o, v) => (o.names.includes(v) ? '' : `not a unit: give ${o.names.join(', ')}`),
+    written: (o, v) => v && v !== o.names[0],
+  },
+  range: { start: () => '', keep: (v) => v.trim(), written: (o, v) => v, text: encodeURIComponent },
+  colour: { start: () => '', missing: 'needs a colour', written: (o, v) => v, text: encodeURIComponent },
+};
+
+// A value that may be given again and again is kept in a list, under the
+// option's plural ("marks").
+const listed = (o) => o.repeats && o.kind !== 'flag';
+const field = (o) => (listed(o) ? `${o.name}s` : o.name);
 
 // The start view: what an empty address names.
 export function defaultView() {
-  const view = { tilt: ANGLES.tilt[2], turn: ANGLES.turn[2], units: UNITS[0], range: '', marks: [] };
-  for (const name of FLAGS) view[name] = false;
+  const view = {};
+  for (const o of OPTIONS) view[field(o)] = listed(o) ? [] : KINDS[o.kind].start(o);
   return view;
 }
 
 // Why a part is left out, or '' when it is taken into view (seen: the names
 // given once already).
 function takePart(name, value, view, seen) {
-  if (Object.hasOwn(ANGLES, name)) {
-    if (value === null) return 'needs a value';
-    const [lo, hi] = ANGLES[name];
-    if (!/^-?[0-9]+$/.test(value)) return 'not a whole number of degrees';
-    if (Number(value) < lo || Number(value) > hi) return `out of range (${lo}..${hi})`;
-    if (seen.has(name)) return `${name} given twice`;
-    seen.add(name);
-    view[name] = Number(value);
-    return '';
-  }
-  if (FLAGS.includes(name)) {
+  const option = OPTIONS.find((o) => o.name === name);
+  if (!option) return 'unknown name';
+  const kind = KINDS[option.kind];
+  if (option.kind === 'flag') {
     if (value !== null) return 'takes no value';
     view[name] = true;
     return '';
   }
-  if (name === 'units') {
-    if (value === null) return 'needs a value';
-    if (!UNITS.includes(value)) return `not a unit: give ${UNITS.join(', ')}`;
-    if (seen.has(name)) return 'units given twice';
-    seen.add(name);
-    view.units = value;
+  if (value === null) return kind.missing ?? 'needs a value';
+  const why = kind.refuse?.(option, value);
+  if (why) return why;
+  const kept = kind.keep ? kind.keep(value) : value;
+  if (listed(option)) {
+    view[field(option)].push(kept);
     return '';
   }
-  if (name === 'range') {
-    if (value === null) return 'needs a value';
-    if (seen.has(name)) return 'range given twice';
-    seen.add(name);
-    view.range = value.trim();
-    return '';
-  }
-  if (name === 'mark') {
-    if (value === null) return 'needs a colour';
-    view.marks.push(value);
-    return '';
-  }
-  return 'unknown name';
+  if (seen.has(name)) return `${name} given twice`;
+  seen.add(name);
+  view[name] = kept;
+  return '';
 }
 
 // The view an address names (with or without its '#'), and the parts left
@@ -91,11 +104,15 @@ export function parseAddress(hash) {
 // The address of a view: '#' and its parts, or '' for the start view.
 export function formatAddress(view) {
   const parts = [];
-  for (const name of ['tilt', 'turn'])
-    if (view[name] !== undefined && view[name] !== ANGLES[name][2]) parts.push(`${name}=${view[name]}`);
-  for (const name of FLAGS) if (view[name]) parts.push(name);
-  if (view.units && view.units !== UNITS[0]) parts.push(`units=${view.units}`);
-  if (view.range) parts.push(`range=${encodeURIComponent(view.range)}`);
-  for (const mark of view.marks ?? []) parts.push(`mark=${encodeURIComponent(mark)}`);
+  for (const o of OPTIONS) {
+    const kind = KINDS[o.kind];
+    if (o.kind === 'flag') {
+      if (view[o.name]) parts.push(o.name);
+    } else if (listed(o)) {
+      for (const value of view[field(o)] ?? []) parts.push(`${o.name}=${kind.text(value)}`);
+    } else if (kind.written(o, view[o.name])) {
+      parts.push(`${o.name}=${(kind.text ?? String)(view[o.name])}`);
+    }
+  }
   return parts.length ? `#${parts.join('&')}` : '';
 }

@@ -1,11 +1,17 @@
 // The page's address parser against random and hostile text: it never
 // throws, what it takes is within bounds, and the address written back from
 // what it took reads as the same view, with nothing left out.
+// The parser is the site's (./web build): it imports the table of options
+// the build makes from the programs' own; HSV_SITE names another site.
 // Run: /usr/bin/node --test tests/web/   (HSV_SEED=n repeats a run)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { ANGLES, FLAGS, UNITS, defaultView, formatAddress, parseAddress } from '../../src/web/address.js';
+const site = process.env.HSV_SITE ?? fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const { ANGLES, FLAGS, UNITS, defaultView, formatAddress, parseAddress } =
+  await import(pathToFileURL(path.join(site, 'address.js')).href);
 
 const seed = Number(process.env.HSV_SEED ?? Date.now() % 1000000);
 const CASES = 4000;
