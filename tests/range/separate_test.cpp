@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "colour/conversion.h"
+#include "colour/grid_search.h"
 #include "colour/separate.h"
 
 namespace {
