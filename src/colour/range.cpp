@@ -10,16 +10,39 @@
 #include "colour/hue_circle.h"
 #include "colour/printable.h"
 
+namespace {
+
+// Each unit's name, its largest hue and largest saturation or value, and its
+// steps round the hue circle (degrees count no steps: they answer opencv's).
+struct UnitsRow {
+    Units units;
+    const char* name;
+    double hue_top, level_top;
+    int hue_steps;
+};
+const UnitsRow kUnits[] = {
+    {Units::kDegrees, "degrees", 360, 100, 180},
+    {Units::kOpenCv, "opencv", 179, 255, 180},
+    {Units::kOpenCvFull, "opencv-full", 255, 255, 256},
+};
+
+const UnitsRow& row(Units u)
+{
+    return kUnits[u == Units::kOpenCv ? 1 : u == Units::kOpenCvFull ? 2 : 0];
+}
+
+}  // namespace
+
 const char* units_name(Units u)
 {
-    return u == Units::kOpenCv ? "opencv" : u == Units::kOpenCvFull ? "opencv-full" : "degrees";
+    return row(u).name;
 }
 
 bool parse_units(const std::string& text, Units* u, std::string* error)
 {
-    for (Units k : {Units::kDegrees, Units::kOpenCv, Units::kOpenCvFull})
-        if (text == units_name(k)) {
-            *u = k;
+    for (const UnitsRow& k : kUnits)
+        if (text == k.name) {
+            *u = k.units;
             return true;
         }
     *error = "'" + printable(text) + "' is not a unit: give degrees, opencv or opencv-full";
@@ -28,17 +51,17 @@ bool parse_units(const std::string& text, Units* u, std::string* error)
 
 double hue_top(Units u)
 {
-    return u == Units::kOpenCv ? 179 : u == Units::kOpenCvFull ? 255 : 360;
+    return row(u).hue_top;
 }
 
 double level_top(Units u)
 {
-    return u == Units::kDegrees ? 100 : 255;
+    return row(u).level_top;
 }
 
 int hue_steps(Units u)
 {
-    return u == Units::kOpenCvFull ? 256 : 180;
+    return row(u).hue_steps;
 }
 
 namespace {
