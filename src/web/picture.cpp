@@ -394,7 +394,7 @@ EXPORT("pixel_text") int web_pixel_text(int x, int y, int rgb)
     double h, s, v;
     rgb_to_hsv(r, g, b, &h, &s, &v);
     char line[160];
-    int n = snprintf(line, sizeof line, "ReadPicture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
+    int n = snprintf(line, sizeof line, "Picture pixel (%d, %d): H %.1f\xb0 S %.1f%% V %.1f%%  R %d G %d B %d  #%02x%02x%02x",
                      x, y, h, s * 100.0, v * 100.0, r, g, b, r, g, b);
     std::string text(line, n > 0 && n < int(sizeof line) ? n : 0);
     if (cloud_inside && !cloud_inside->test(uint32_t(rgb) & 0xffffff)) text += ", outside the range";
