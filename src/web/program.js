@@ -160,7 +160,9 @@ export async function startProgram() {
       env: { wake },
       wasi_snapshot_preview1: wasi,
     });
-    program = hsv.program = instance.exports;
+    // A plain object of the exports (the instance's own is frozen), so
+    // that a test can count the calls made into the program.
+    program = hsv.program = { ...instance.exports };
     program._initialize();
     program.start();
     status.textContent = '';
