@@ -261,20 +261,30 @@ EXPORT("picks_fit") int web_picks_fit()
 // "precision P% recall R%" of every picture's picked pixels against the
 // range set, into text(); returns its length (0: no range, or no background
 // picked).
-EXPORT("picks_figures") int web_picks_figures()
+std::string picks_figures_text()
 {
     const std::vector<PickedColour>* c;
-    if (!pooled_totals(&c).background_pixels || !page_range.set) return put_text(""), 0;
-    return put_text(figures_text(count_picks(page_range.range, c->data(), c->size())));
+    if (!pooled_totals(&c).background_pixels || !page_range.set) return "";
+    return figures_text(count_picks(page_range.range, c->data(), c->size()));
+}
+
+EXPORT("picks_figures") int web_picks_figures()
+{
+    return put_text(picks_figures_text());
 }
 
 // The same of the picks on picture k alone (0: it has none, or no range).
-EXPORT("picks_figures_of") int web_picks_figures_of(int k)
+std::string picks_figures_text_of(int k)
 {
     auto t = tables.find(k);
     if (t == tables.end() || !(t->second.object_pixels || t->second.background_pixels) || !page_range.set)
-        return put_text(""), 0;
-    return put_text(figures_text(pick_figures(t->second, page_range.range)));
+        return "";
+    return figures_text(pick_figures(t->second, page_range.range));
+}
+
+EXPORT("picks_figures_of") int web_picks_figures_of(int k)
+{
+    return put_text(picks_figures_text_of(k));
 }
 
 // Where a picked pixel of this kind is judged wrongly by the range (holds:

@@ -7,7 +7,7 @@
 //
 // What reads the pixels is a source ({kind, width, height, read, release}):
 // a decoded file's here; camera.js hands its frames' to showPicture().
-import { hsv, keep, program, programText, toProgram, drawn } from './program.js';
+import { hsv, keep, program, programText, toProgram, drawn, record } from './program.js';
 import { greyPng } from './png.js';
 import { emit, on } from './events.js';
 
@@ -160,22 +160,23 @@ function feed(source, name, opened) {
 export const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
 
 // Shows the picture's copy as the range leaves it (zoomed in, the view's
-// pixels), and its overlay lines.
-export function showDimmed() {
+// pixels), and its overlay lines (current: as the record of a change of the
+// range just made holds them).
+export function showDimmed(current = false) {
   const p = program;
   if (!picture) return;
   const { sw, sh } = picture;
   const at = picture.view.level ? p.view_shown() : p.shown_pixels(); // before the memory is looked at: it may grow
   const pixels = new Uint8ClampedArray(p.memory.buffer, at, sw * sh * 4);
   shown.getContext('2d').putImageData(new ImageData(pixels, sw, sh), 0, 0);
-  showPictureInfo();
+  showPictureInfo(current);
 }
 
-function showPictureInfo() {
-  pictureInfo.textContent = picture
-    ? [0, 1, 2, 3].map((i) => programText(program.picture_line(i))).filter((l) => l).join('\n') : '';
+function showPictureInfo(current = false) {
+  const lines = () => (current ? record.lines() : [0, 1, 2, 3].map((i) => programText(program.picture_line(i))));
+  pictureInfo.textContent = picture ? lines().filter((l) => l).join('\n') : '';
   if (picture) {
-    const name = program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name;
+    const name = record.set() ? `${picture.name}, dimmed outside the range` : picture.name;
     shown.setAttribute('aria-label', `${name}; + and - zoom, 0 shows it whole`);
   }
   pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;

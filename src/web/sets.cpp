@@ -138,21 +138,32 @@ EXPORT("set_clear") void web_set_clear()
     shown_key = 0;
 }
 
-static int share_text(uint64_t in, uint64_t all)
+static std::string share_text(uint64_t in, uint64_t all)
 {
     char line[100];
     snprintf(line, sizeof line, "%llu of %llu pixels inside (%.1f%%)", (unsigned long long)in,
              (unsigned long long)all, all ? 100.0 * double(in) / double(all) : 0.0);
-    return put_text(line);
+    return line;
+}
+
+int set_shown_key()
+{
+    return shown_key;
 }
 
 // "N of M pixels inside (P%)" of the picture with this key and the range
-// set, into text(); returns its length (0: no range, or no such picture).
-EXPORT("set_share") int web_set_share(int key)
+// set ("" without a range, or without such a picture).
+std::string set_share_text(int key)
 {
     SetPicture* p = find(key);
-    if (!p || !page_range.set) return put_text(""), 0;
+    if (!p || !page_range.set) return "";
     return share_text(pixels_in(*p, page_range.range), p->pixels);
+}
+
+// The same into text(); returns its length.
+EXPORT("set_share") int web_set_share(int key)
+{
+    return put_text(set_share_text(key));
 }
 
 // The same of every picture of the set together.
@@ -164,7 +175,7 @@ EXPORT("set_share_all") int web_set_share_all()
         in += pixels_in(p, page_range.range);
         all += p.pixels;
     }
-    return share_text(in, all);
+    return put_text(share_text(in, all));
 }
 
 // The cloud shows every picture's colours (on 1) or the picture on show's.

@@ -56,6 +56,13 @@ bool shown_pixels_in(const HsvRange& r, uint64_t* in);
 // them, the canvas's size.
 const uint8_t* view_pixels(size_t* n);
 
+// --- picks.cpp: the picks' figures under the range set ---
+
+// "precision P% recall R%" of every picture's picks, and of picture key's
+// alone ("" without a range, or without background picks).
+std::string picks_figures_text();
+std::string picks_figures_text_of(int key);
+
 // --- camera.cpp: a camera's frames ---
 
 bool live_frames();                         // the frames given are a camera's
@@ -79,7 +86,46 @@ extern PageRange page_range;
 // the text buffer, as "range" would.
 void set_range(const HsvRange& r);
 
+// --- record.cpp: what a change of the range leaves for the page ---
+
+// The page reads it where it lies in the module's memory (record() gives the
+// place, once), through typed arrays, at the offsets written beside each
+// field (range.js keeps the same table). Every export that changes the range
+// or the units writes it anew before it returns.
+struct PageRecord {
+    double ends[6];          //    0  the ends as the sliders show them: h1, h2, s1, s2, v1, v2
+    double full[6];          //   48  the units' whole span: 0, the hue's top, 0, the level's top, 0, that again
+    int32_t set;             //   96  1: a range is set
+    int32_t units;           //  100  0 degrees, 1 opencv, 2 opencv-full
+    int32_t hue_steps;       //  104  steps of hue to the turn (360 in degrees: 360 lies where 0 does)
+    int32_t boxes;           //  108  cv2.inRange's boxes for the range (0: no range)
+    int32_t bounds[2][6];    //  112  each box's lower H, S, V, then upper H, S, V
+    int32_t shown_key;       //  160  the set's key of the picture on show (0: none, or one outside the set)
+    int32_t reserved;        //  164
+    char text[256];          //  168  the range as written ('' for none)
+    char wanted[256];        //  424  the range the sliders' last move made, as text (range_apply() sets it)
+    char lines[4][96];       //  680  the overlay lines of the picture on show ('' where there is none)
+    char figures[96];        // 1064  precision and recall of every picture's picks ('' without)
+    char share[100];         // 1160  the picture on show's pixels inside ('' outside the set or without a range)
+    char shown_figures[96];  // 1260  the same figures of its picks alone
+};
+extern PageRecord page_record;
+// The sliders' ends: the units' whole span, or range r's.
+void record_ends_full();
+void record_ends(const HsvRange& r);
+// The range as written, and the range the sliders' last move made.
+void record_text(const std::string& text);
+void record_wanted(const std::string& text);
+// Writes the rest of the record from the range set, the cloud, the picks and
+// the set.
+void fill_record();
+
 // --- sets.cpp: the set of pictures ---
+
+// The set's key of the picture on show (0: none in the set), and its
+// "N of M pixels inside (P%)" under the range set ("" without one).
+int set_shown_key();
+std::string set_share_text(int key);
 
 // Where every picture's colours are the cloud, makes it theirs (anew where
 // the set changed) with its overlay lines, the range r's (null: none), and
