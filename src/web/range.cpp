@@ -22,7 +22,7 @@ void set_range(const HsvRange& r)
     page_range.range = r;
     range_shape = range_in_degrees(r);
     page_range.set = range_shown = true;
-    range_to_picture();
+    range_to_cloud();
     ask_frame();
 }
 
@@ -33,7 +33,7 @@ static bool range_from_text(const std::string& text)
 {
     if (text.empty()) {
         page_range.set = range_shown = false;
-        range_to_picture();
+        range_to_cloud();
         ask_frame();
         record_ends_full();
     } else {

@@ -68,12 +68,12 @@ void fill_record()
     r.boxes = page_range.set ? opencv_bounds(page_range.range, boxes) : 0;
     for (int b = 0; b < 2; b++)
         for (int k = 0; k < 6; k++) r.bounds[b][k] = b < r.boxes ? (k < 3 ? boxes[b].lo[k] : boxes[b].hi[k - 3]) : 0;
-    ShownPicture shown;
-    const bool showing = shown_picture(&shown);
+    PictureOnShow shown;
+    const bool showing = picture_on_show(&shown);
     for (int i = 0; i < 4; i++) put(r.lines[i], sizeof r.lines[i], showing ? cloud_line[i] : "");
     put(r.figures, sizeof r.figures, picks_figures_text());
     r.shown_key = showing ? set_shown_key() : 0;
-    put(r.share, sizeof r.share, r.shown_key ? set_share_text(r.shown_key) : "");
+    put(r.share, sizeof r.share, r.shown_key ? cloud_share_text(r.shown_key) : "");
     put(r.shown_figures, sizeof r.shown_figures, r.shown_key ? picks_figures_text_of(r.shown_key) : "");
 }
 

@@ -1,7 +1,9 @@
 // What the module's export files share: the text passed to and from the
-// page, the buffer pictures and colours come through, the range set, and
-// the picture on show. Each file of exports keeps the rest of its state to
-// itself.
+// page, the buffer pictures and colours come through, the range set and its
+// record, the picture on show, the set and the cloud. Each file of exports
+// keeps the rest of its state to itself. Above the pictures read
+// (picture.cpp) and the set (sets.cpp), which call neither each other nor
+// it, cloud.cpp says which colours are the cloud.
 #pragma once
 
 #include <cstdint>
@@ -25,36 +27,55 @@ int put_text(const std::string& s);
 // The first n bytes the page wrote (none where n is out of bounds).
 std::string text_arg(int n);
 
-// --- picture.cpp: the band buffer and the picture on show ---
+// --- band.cpp: the band buffer ---
 
-// RGBA pixels (or 32-bit words) the page hands over: kBandPixels of them.
+// RGBA pixels (or 32-bit words) the page hands over: kBandPixels of them,
+// made at the first call.
 constexpr int kBandPixels = 1 << 20;
 uint8_t* band_buffer();
-
-// The picture on show, read from the page (null: none). Its colour counts
-// are there unless it is a camera's frame.
-struct ShownPicture {
-    const ColourTally* tally;  // null for a camera's frame
-    const std::string* name;
-    int width, height;         // its pixels
-    int shown_w, shown_h;      // the copy shown under the solid
-};
-bool shown_picture(ShownPicture* p);
-
+// Whether the band buffer has been made (the page has handed pixels over).
+bool band_made();
 // Whether a picture of width x height pixels can be read; if not, the
 // reason in text().
 bool width_height_fit(int width, int height);
-// The range set, or the overlay lines and the colours it holds, changed:
-// the picture on show follows it.
-void range_to_picture();
-// The cloud is made anew: the picture on show's colours, or the set's.
-void show_cloud();
-// The pixels of the picture on show inside r, where the last range it
-// followed was r (its tally is then not asked again).
-bool shown_pixels_in(const HsvRange& r, uint64_t* in);
+
+// --- picture.cpp: the pictures read, their shown copies, dimming, zoom ---
+
+// The picture on show, read from the page (null: none). Its colour counts
+// are there unless it is a camera's frame.
+struct PictureOnShow {
+    const ColourTally* tally;   // null for a camera's frame
+    const ColourSet* colours;   // its distinct colours
+    const std::string* name;
+    int width, height;          // its pixels
+    int copy_w, copy_h;         // its shown copy, under the solid
+};
+bool picture_on_show(PictureOnShow* p);
+// The picture being filled is all in: it is on show from now. False where
+// none was being filled.
+bool picture_finish();
+// No picture on show.
+void picture_close();
+// Counts the pixels of the picture on show inside r: *in of *all; returns
+// its colours inside r.
+const ColourSet* picture_count(const HsvRange& r, uint64_t* in, uint64_t* all);
+// Forgets the last count; where it was of r (and of the picture on show,
+// not a camera's frame), picture_counted() gives it without asking the
+// tally again.
+void picture_uncount();
+bool picture_counted(const HsvRange& r, uint64_t* in);
 // The zoomed view's pixels as the page sampled them (RGBA, undimmed): n of
 // them, the canvas's size.
 const uint8_t* view_pixels(size_t* n);
+
+// --- cloud.cpp: which colours are the cloud ---
+
+// The range set changed: the cloud's colours inside it, and the overlay
+// lines, follow it.
+void range_to_cloud();
+// The share of the set's picture with this key under the range set, as
+// set_share_text() writes it.
+std::string cloud_share_text(int key);
 
 // --- picks.cpp: the picks' figures under the range set ---
 
@@ -120,14 +141,27 @@ void record_wanted(const std::string& text);
 // the set.
 void fill_record();
 
-// --- sets.cpp: the set of pictures ---
+// --- sets.cpp: the set of pictures and their counts ---
 
-// The set's key of the picture on show (0: none in the set), and its
-// "N of M pixels inside (P%)" under the range set ("" without one).
+// A picture joins the set with its colour counts; returns its key, which is
+// then the key of the picture on show.
+int set_add(const std::string& name, int width, int height, const ColourTally& t);
+// The set's key of the picture on show (0: none in the set).
 int set_shown_key();
-std::string set_share_text(int key);
-
-// Where every picture's colours are the cloud, makes it theirs (anew where
-// the set changed) with its overlay lines, the range r's (null: none), and
-// returns true; otherwise false, the cloud as it was.
-bool set_cloud(const HsvRange* r);
+// The number of pictures, and of their pixels together.
+size_t set_size();
+uint64_t set_pixels();
+// A number that changes whenever a picture joins or leaves the set.
+uint64_t set_serial();
+// Every picture's colours into 'into' (cleared first).
+void set_colours(ColourSet* into);
+// The pixels inside r of every picture together, their colours in r put in
+// 'inside'. shown_in, here and below, where not null, is the count of the
+// picture on show for r (the set's picture on show then needs no count of
+// its own).
+uint64_t set_all_in(const HsvRange& r, const uint64_t* shown_in, ColourSet* inside);
+// "N of M pixels inside (P%)" of the picture with this key, or of every
+// picture together, under the range set ("" without a range, or without such
+// a picture or any).
+std::string set_share_text(int key, const uint64_t* shown_in);
+std::string set_share_all_text(const uint64_t* shown_in);
