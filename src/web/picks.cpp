@@ -121,13 +121,6 @@ static const PickTable& pooled_totals(const std::vector<PickedColour>** colours 
     return pooled_table;
 }
 
-// The picture's pixel that shown pixel i of n stands for: the one under
-// its centre, of the picture's size pixels (as the page samples the copy).
-static int source_at(int i, int n, int size)
-{
-    return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
-}
-
 // Makes ready to pick on the picture on show. Returns 1, or 2 where its
 // picks are to be counted anew first (picks_clear(), then each pick's rows),
 // or 0 with the reason in text().

@@ -283,6 +283,26 @@ EXPORT("mask_rows") void web_mask_rows(int n)
     }
 }
 
+// --- Sampling: the picture's pixel each shown pixel stands for ---
+
+int source_at(int i, int n, int size)
+{
+    return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
+}
+
+// The picture's pixels (columns or rows, of size) that the count shown
+// pixels from 'from' stand for, of n shown: a table of ints, the page's to
+// read until its next call here (null where the numbers make no sense).
+EXPORT("source_places") const int32_t* web_source_places(int from, int count, int n, int size)
+{
+    static std::vector<int32_t> places;
+    if (from < 0 || count < 1 || count > kBandPixels || n < 1 || size < 1 || int64_t(from) + count > INT32_MAX)
+        return nullptr;
+    places.resize(size_t(count));
+    for (int i = 0; i < count; i++) places[size_t(i)] = source_at(from + i, n, size);
+    return places.data();
+}
+
 // --- The view zoomed in: a window of the picture at a larger scale ---
 //
 // Zoomed in, the page samples the canvas's pixels from a window of the

@@ -64,6 +64,10 @@ const ColourSet* picture_count(const HsvRange& r, uint64_t* in, uint64_t* all);
 // tally again.
 void picture_uncount();
 bool picture_counted(const HsvRange& r, uint64_t* in);
+// The picture's pixel (column or row) that shown pixel i of n stands for:
+// the one under its centre, of the picture's size pixels. The page samples
+// the shown copy and the zoomed view by it (source_places()).
+int source_at(int i, int n, int size);
 // The zoomed view's pixels as the page sampled them (RGBA, undimmed): n of
 // them, the canvas's size.
 const uint8_t* view_pixels(size_t* n);
