@@ -1,7 +1,7 @@
 // The range as code to paste: OpenCV's bounds in Python or C++ (with the
 // dashboards' inverted-hue line), or NumPy comparisons on floating-point
 // H, S and V; copied to the clipboard, or selected where that is refused.
-import { program } from './program.js';
+import { program, record } from './program.js';
 import { rangeSet, units, ends } from './range.js';
 import { on } from './events.js';
 
@@ -14,12 +14,8 @@ const codeNote = byId('code-note');
 // A number as code writes it: no float noise (0.285, not 0.28500000000000003).
 const num = (v) => String(Number(v.toPrecision(12)));
 
-function opencvBoxes() {
-  const boxes = [];
-  for (let b = 0, n = program.opencv_boxes(); b < n; b++)
-    boxes.push([0, 1, 2, 3, 4, 5].map((k) => program.opencv_bound(b, k)));
-  return boxes;
-}
+// cv2.inRange's boxes for the range, as the program's record gives them.
+const opencvBoxes = () => record.boxes();
 
 // What the bounds are: the range itself in the opencv units; in degrees, the
 // 8-bit bounds nearest it.

@@ -15,13 +15,13 @@
 //   store.js    the set kept in the browser for the next visit
 //   history.js  Undo and Redo of the range and the picks
 //   events.js   what more than one of them follows
-import { canvas, program, startProgram, startFrames, onFrame, drawn, STATE, SPECIAL } from './program.js';
+import { canvas, program, viewState, startProgram, startFrames, onFrame, drawn, SPECIAL } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
 import { showReadout, markShown, addMark, clearMarks, markLabels } from './readout.js';
 import './picture.js';
 import './camera.js';
 import { rangeSet, setRange, startRange, units, setUnits } from './range.js';
-import './ring.js';
+import { startRing } from './ring.js';
 import './picks.js';
 import './zoom.js';
 import './set.js';
@@ -40,16 +40,16 @@ const rangeError = byId('range-error');
 
 // --- the address: the view, the range and the marks ---
 
-// Each flag of the address: the part of the program's state it reads, and
+// Each flag of the address: the part of the program's view it reads, and
 // the value the flag stands for.
 const FLAG_STATE = {
-  prism: [STATE.prism, 1], tree: [STATE.tree, 1], wireframe: [STATE.surface, 0], outline: [STATE.outline, 1],
-  axes: [STATE.axes, 1], gamma: [STATE.gamma, 1],
+  prism: ['prism', 1], tree: ['tree', 1], wireframe: ['surface', 0], outline: ['outline', 1],
+  axes: ['axes', 1], gamma: ['gamma', 1],
 };
 
 function currentView() {
-  const view = { tilt: program.state(STATE.tilt), turn: program.state(STATE.turn), units, range: rangeSet, marks: markLabels() };
-  for (const name of FLAGS) view[name] = program.state(FLAG_STATE[name][0]) === FLAG_STATE[name][1];
+  const view = { tilt: viewState('tilt'), turn: viewState('turn'), units, range: rangeSet, marks: markLabels() };
+  for (const name of FLAGS) view[name] = viewState(FLAG_STATE[name][0]) === FLAG_STATE[name][1];
   return view;
 }
 
@@ -225,6 +225,7 @@ on('range', addressChanged);
 
 startProgram().then(async () => {
   startRange();
+  startRing();
   startCode();
   const restorePictures = await restore();
   applyAddress();

@@ -39,7 +39,7 @@ static std::vector<int> columns, rows;
 static std::vector<uint32_t> shown_rgb;
 // The marks of the picked pixels the range gets wrong, RGBA over the shown copy.
 static std::vector<uint32_t> marks;
-static ShownPicture picture;
+static PictureOnShow picture;
 
 static void drop_kinds()
 {
@@ -121,22 +121,15 @@ static const PickTable& pooled_totals(const std::vector<PickedColour>** colours 
     return pooled_table;
 }
 
-// The picture's pixel that shown pixel i of n stands for: the one under
-// its centre, of the picture's size pixels (as the page samples the copy).
-static int source_at(int i, int n, int size)
-{
-    return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
-}
-
 // Makes ready to pick on the picture on show. Returns 1, or 2 where its
 // picks are to be counted anew first (picks_clear(), then each pick's rows),
 // or 0 with the reason in text().
 EXPORT("pick_start") int web_pick_start()
 {
-    ShownPicture p;
-    if (!shown_picture(&p)) return put_text("There is no picture to pick on."), 0;
-    if (kinds && p.width == picture.width && p.height == picture.height && p.shown_w == picture.shown_w &&
-        p.shown_h == picture.shown_h)
+    PictureOnShow p;
+    if (!picture_on_show(&p)) return put_text("There is no picture to pick on."), 0;
+    if (kinds && p.width == picture.width && p.height == picture.height && p.copy_w == picture.copy_w &&
+        p.copy_h == picture.copy_h)
         return 1;
     const bool recount = table->object_pixels || table->background_pixels || table->both;
     size_t n = size_t(p.width) * size_t(p.height);
@@ -145,11 +138,11 @@ EXPORT("pick_start") int web_pick_start()
     if (!kinds) return put_text("The picture is too large to pick on in this browser."), 0;
     kinds_size = n;
     picture = p;
-    columns.resize(p.shown_w);
-    rows.resize(p.shown_h);
-    for (int x = 0; x < p.shown_w; x++) columns[x] = source_at(x, p.shown_w, p.width);
-    for (int y = 0; y < p.shown_h; y++) rows[y] = source_at(y, p.shown_h, p.height);
-    shown_rgb.assign(size_t(p.shown_w) * p.shown_h, 0);
+    columns.resize(p.copy_w);
+    rows.resize(p.copy_h);
+    for (int x = 0; x < p.copy_w; x++) columns[x] = source_at(x, p.copy_w, p.width);
+    for (int y = 0; y < p.copy_h; y++) rows[y] = source_at(y, p.copy_h, p.height);
+    shown_rgb.assign(size_t(p.copy_w) * p.copy_h, 0);
     return recount ? 2 : 1;
 }
 
@@ -211,7 +204,7 @@ EXPORT("pick_rows") int web_pick_rows(int y, int n, int x0, int x1, int kind)
     standing(rows, y, y + n - 1, &sy0, &sy1);
     for (int sy = sy0; sy <= sy1; sy++)
         for (int sx = sx0; sx <= sx1; sx++)
-            shown_rgb[size_t(sy) * picture.shown_w + sx] = rgb_of(px[size_t(rows[sy] - y) * w + columns[sx]]);
+            shown_rgb[size_t(sy) * picture.copy_w + sx] = rgb_of(px[size_t(rows[sy] - y) * w + columns[sx]]);
     return seen;
 }
 
@@ -261,20 +254,30 @@ EXPORT("picks_fit") int web_picks_fit()
 // "precision P% recall R%" of every picture's picked pixels against the
 // range set, into text(); returns its length (0: no range, or no background
 // picked).
-EXPORT("picks_figures") int web_picks_figures()
+std::string picks_figures_text()
 {
     const std::vector<PickedColour>* c;
-    if (!pooled_totals(&c).background_pixels || !page_range.set) return put_text(""), 0;
-    return put_text(figures_text(count_picks(page_range.range, c->data(), c->size())));
+    if (!pooled_totals(&c).background_pixels || !page_range.set) return "";
+    return figures_text(count_picks(page_range.range, c->data(), c->size()));
+}
+
+EXPORT("picks_figures") int web_picks_figures()
+{
+    return put_text(picks_figures_text());
 }
 
 // The same of the picks on picture k alone (0: it has none, or no range).
-EXPORT("picks_figures_of") int web_picks_figures_of(int k)
+std::string picks_figures_text_of(int k)
 {
     auto t = tables.find(k);
     if (t == tables.end() || !(t->second.object_pixels || t->second.background_pixels) || !page_range.set)
-        return put_text(""), 0;
-    return put_text(figures_text(pick_figures(t->second, page_range.range)));
+        return "";
+    return figures_text(pick_figures(t->second, page_range.range));
+}
+
+EXPORT("picks_figures_of") int web_picks_figures_of(int k)
+{
+    return put_text(picks_figures_text_of(k));
 }
 
 // Where a picked pixel of this kind is judged wrongly by the range (holds:
@@ -300,7 +303,7 @@ static bool mark_wrong(uint8_t kind, bool holds, int x, int y, uint32_t* mark)
 // the shown copy's size); returns how many are wrong.
 EXPORT("pick_marks") int web_pick_marks(int x0, int y0, int x1, int y1)
 {
-    const int sw = picture.shown_w, sh = picture.shown_h;
+    const int sw = picture.copy_w, sh = picture.copy_h;
     marks.assign(size_t(sw) * sh, 0);
     if (!kinds || !cloud_inside) return 0;
     x0 = x0 < 0 ? 0 : x0, y0 = y0 < 0 ? 0 : y0;
@@ -330,7 +333,7 @@ EXPORT("pick_marks_pixels") uint32_t* web_pick_marks_pixels()
 // that size, so that they move with it.
 EXPORT("pick_marks_view") int web_pick_marks_view(int vw, int vh, int ex, int ey)
 {
-    const int sw = picture.shown_w, sh = picture.shown_h;
+    const int sw = picture.copy_w, sh = picture.copy_h;
     marks.assign(size_t(sw) * sh, 0);
     size_t n = 0;
     const uint8_t* view = view_pixels(&n);

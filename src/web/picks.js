@@ -9,7 +9,7 @@
 // until the next picture), and the range is fitted to every picture's.
 // Remove last pick takes back the last pick on the picture shown; Clear,
 // every pick. (Undo and Redo of picks as steps are history.js's.)
-import { hsv, keep, program, programText, toProgram, fitsProgram, drawn } from './program.js';
+import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, record } from './program.js';
 import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
 import { spaceHeld } from './zoom.js';
 import { rangeSet, useRange } from './range.js';
@@ -298,12 +298,13 @@ function drawMarks() {
 }
 
 // The picks follow the range set, however it was set: its figures and the
-// pixels it gets wrong.
-function followRange() {
+// pixels it gets wrong. Just after a change of the range (current), the
+// figures are the ones the program's record of it holds.
+function followRange(current = false) {
   const t0 = performance.now();
   pickUndo.disabled = !picks.length;
   pickClear.disabled = !allPicks().length;
-  pickFigures.textContent = program ? programText(program.picks_figures()) : '';
+  pickFigures.textContent = !program ? '' : current ? record.figures() : programText(program.picks_figures());
   drawMarks();
   marksMs = performance.now() - t0;
 }
@@ -380,7 +381,7 @@ on('picks-dropped', () => {
   refit(false);
 });
 
-on('range', followRange);
+on('range', () => followRange(true));
 // The picture zoomed or moved: the marks and outlines follow it.
 on('view', drawMarks);
 

@@ -1,32 +1,34 @@
-// A picture's colours as a cloud.
+// The pictures read: the picture on show and the one being filled, their
+// colours, counts and shown copies, the copy dimmed outside the range, and
+// the zoomed view.
 //
 // The browser decodes the picture; the page hands its pixels over once, in
-// bands of whole rows, through a buffer of the program's own. The program
+// bands of whole rows, through the band buffer (band.cpp). The program
 // keeps the set of their colours (2 MiB whatever the picture's size) for the
 // cloud and their pixel counts, so that a new range costs the picture's
 // distinct colours, not a new read. A picture is filled while the one on
 // show stays drawn, so a picture that fails half-way leaves the last good
 // view as it was. The page also keeps, in the program, a copy of the picture
-// at the size it shows it, which the program dims outside the range.
+// at the size it shows it (the shown copy), which the program dims outside
+// the range. Which colours are the cloud is cloud.cpp's to say: this file
+// counts and dims, and writes none of the cloud's globals.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "controls/keys.h"
 #include "controls/shell.h"
 #include "canvas/canvas.h"
 #include "colour/conversion.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
-#include "image/image_file.h"
 #include "image/range_count.h"
 #include "scene/cloud.h"
 #include "web/web.h"
 
 // A picture read: its colours, their counts (not for a camera's frame), its
-// name and size, and the RGBA copy shown, shown_w x shown_h.
+// name and size, and its shown copy (RGBA, copy_w x copy_h).
 struct ReadPicture {
     ColourSet* colours = nullptr;
     ColourTally* tally = nullptr;
@@ -34,26 +36,25 @@ struct ReadPicture {
     std::string name;
     int w = 0, h = 0;
     bool live = false;
-    std::vector<uint8_t> shown;
-    int shown_w = 0, shown_h = 0;
+    std::vector<uint8_t> copy;
+    int copy_w = 0, copy_h = 0;
 };
 
-// Two pictures: the one last shown (on show unless closed) and the one
-// being filled, which takes its place when it is all in.
+// Two pictures: the one last on show (still on show unless closed) and the
+// one being filled, which takes its place when it is all in.
 static ReadPicture pictures[2];
 static int last = 0;
-static bool showing = false;
+static bool any_on_show = false;
 static ReadPicture* filling = nullptr;
 
-static ReadPicture& shown_one()
+static ReadPicture& on_show()
 {
     return pictures[last];
 }
 
-static uint8_t* band = nullptr;     // kBandPixels of RGBA
-static ColourSet* inside = nullptr;  // the picture's colours in the range
-static std::vector<uint8_t> shown_dim;  // the shown copy as the range dims it
-// The picture shown_dim is of, and its tally's count of ranges then, so
+static ColourSet* inside = nullptr;  // the colours of the picture on show in the range
+static std::vector<uint8_t> copy_dimmed;  // the shown copy as the range dims it
+// The picture copy_dimmed is of, and its tally's count of ranges then, so
 // that a slider's step redims only the pixels of the colours it changed;
 // the opaque pixels of that picture's shown copy by colour, made at its
 // first step: those of the tally's colour k are at[start[k] .. start[k + 1]).
@@ -64,12 +65,12 @@ static std::vector<uint32_t> by_colour_start, by_colour_at, redim;
 
 // The shown copy's opaque pixels sorted by colour (a byte of the colour a
 // pass), then walked beside the tally's colours, which are in order too.
-static void index_shown(const ReadPicture& p)
+static void index_copy(const ReadPicture& p)
 {
     const ColourTally& t = *p.tally;
     std::vector<uint64_t> keys, sorted;  // 0xRRGGBB << 32 | the pixel's index
-    for (size_t i = 0; i < p.shown.size() / 4; i++) {
-        const uint8_t* q = &p.shown[4 * i];
+    for (size_t i = 0; i < p.copy.size() / 4; i++) {
+        const uint8_t* q = &p.copy[4 * i];
         if (q[3] != 0) keys.push_back(uint64_t(q[0]) << 48 | uint64_t(q[1]) << 40 | uint64_t(q[2]) << 32 | i);
     }
     sorted.resize(keys.size());
@@ -80,7 +81,7 @@ static void index_shown(const ReadPicture& p)
         for (uint64_t k : keys) sorted[at[k >> shift & 255]++] = k;
         keys.swap(sorted);
     }
-    // A shown pixel is one of the picture's, so its colour is among the
+    // A pixel of the copy is one of the picture's, so its colour is among the
     // tally's; one that is not (none should be) is never redimmed.
     by_colour_start.assign(t.size() + 1, 0);
     by_colour_at.clear();
@@ -93,61 +94,23 @@ static void index_shown(const ReadPicture& p)
     by_colour_start[t.size()] = uint32_t(by_colour_at.size());
 }
 
-// The buffer the page writes a band of pixels into, allocated with the
-// pictures' sets when the first picture comes.
-uint8_t* band_buffer()
+// The pictures' sets, made when the first picture comes.
+static void make_pictures()
 {
-    if (!band) {
-        band = new uint8_t[kBandPixels * 4];
-        for (ReadPicture& p : pictures) {
-            p.colours = new ColourSet;
-            p.tally = new ColourTally;
-            p.count = new RangeCount(*p.tally);
-        }
-        inside = new ColourSet;
+    if (inside) return;
+    for (ReadPicture& p : pictures) {
+        p.colours = new ColourSet;
+        p.tally = new ColourTally;
+        p.count = new RangeCount(*p.tally);
     }
-    return band;
+    inside = new ColourSet;
 }
 
-EXPORT("picture_buffer") uint8_t* web_picture_buffer()
+bool picture_on_show(PictureOnShow* s)
 {
-    return band_buffer();
-}
-
-EXPORT("picture_buffer_pixels") int web_picture_buffer_pixels()
-{
-    return kBandPixels;
-}
-
-bool shown_picture(ShownPicture* s)
-{
-    if (!showing) return false;
-    const ReadPicture& p = shown_one();
-    *s = {p.live ? nullptr : p.tally, &p.name, p.w, p.h, p.shown_w, p.shown_h};
-    return true;
-}
-
-// Whether a picture of width x height pixels can be read; if not, the reason
-// in text(). The page asks before it lets the browser decode the picture.
-EXPORT("picture_fits") int web_picture_fits(int width, int height)
-{
-    return width_height_fit(width, height) ? 1 : 0;
-}
-
-bool width_height_fit(int width, int height)
-{
-    if (width < 1 || height < 1) {
-        put_text("the picture has no pixels");
-        return false;
-    }
-    if (uint64_t(width) * uint64_t(height) > kMaxImagePixels) {
-        put_text(too_many_pixels(width, height));
-        return false;
-    }
-    if (width > kBandPixels) {
-        put_text(std::to_string(width) + " pixels wide is more than the limit of " + std::to_string(kBandPixels));
-        return false;
-    }
+    if (!any_on_show) return false;
+    const ReadPicture& p = on_show();
+    *s = {p.live ? nullptr : p.tally, p.colours, &p.name, p.w, p.h, p.copy_w, p.copy_h};
     return true;
 }
 
@@ -156,8 +119,9 @@ bool width_height_fit(int width, int height)
 EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
 {
     std::string name = text_arg(n);
-    if (!web_picture_fits(width, height)) return 0;
+    if (!width_height_fit(width, height)) return 0;
     band_buffer();
+    make_pictures();
     filling = &pictures[1 - last];
     filling->colours->clear();
     filling->tally->clear();
@@ -173,18 +137,18 @@ EXPORT("picture_begin") int web_picture_begin(int n, int width, int height)
 // The shown copy of the picture being filled, w x h pixels (at most the
 // solid's canvas each way): the page writes it at shown_filling() while it
 // hands over the rows.
-EXPORT("shown_begin") void web_shown_begin(int w, int h)
+EXPORT("shown_begin") void web_copy_begin(int w, int h)
 {
     if (w < 1 || h < 1 || w > canvas_w || h > canvas_h) w = h = 1;
     ReadPicture& p = pictures[1 - last];
-    p.shown.assign(size_t(w) * h * 4, 0);
-    p.shown_w = w;
-    p.shown_h = h;
+    p.copy.assign(size_t(w) * h * 4, 0);
+    p.copy_w = w;
+    p.copy_h = h;
 }
 
-EXPORT("shown_filling") uint8_t* web_shown_filling()
+EXPORT("shown_filling") uint8_t* web_copy_filling()
 {
-    return pictures[1 - last].shown.data();
+    return pictures[1 - last].copy.data();
 }
 
 // Counts the n pixels (whole rows) at picture_buffer(), leaving them as
@@ -192,6 +156,7 @@ EXPORT("shown_filling") uint8_t* web_shown_filling()
 EXPORT("picture_rows") void web_picture_rows(int n)
 {
     if (!filling || n < 0 || n > kBandPixels) return;
+    const uint8_t* band = band_buffer();
     filling->colours->add_row(band, n);
     if (filling->live)
         live_rows(band, n);
@@ -199,45 +164,38 @@ EXPORT("picture_rows") void web_picture_rows(int n)
         filling->tally->add_row(band, n);
 }
 
-// The share range_to_picture() counted last: the range, and the pixels of
-// the picture on show inside it (valid: counted from its tally).
+// The count picture_count() made last: the range, and the pixels of the
+// picture on show inside it (valid: counted from its tally).
 static HsvRange counted_for;
 static uint64_t counted_in = 0;
 static bool counted = false;
 
-bool shown_pixels_in(const HsvRange& r, uint64_t* in)
+bool picture_counted(const HsvRange& r, uint64_t* in)
 {
-    const HsvRange& c = counted_for;
-    if (!counted || !showing || shown_one().live || c.units != r.units || c.h1 != r.h1 || c.h2 != r.h2 ||
-        c.s1 != r.s1 || c.s2 != r.s2 || c.v1 != r.v1 || c.v2 != r.v2)
-        return false;
+    if (!counted || !any_on_show || on_show().live || !same_range(counted_for, r)) return false;
     *in = counted_in;
     return true;
 }
 
-void range_to_picture()
+void picture_uncount()
 {
     counted = false;
-    cloud_inside = nullptr;
-    if (!showing) return describe_range(nullptr, 0.0);
-    if (set_cloud(page_range.set ? &page_range.range : nullptr)) return;
-    if (!page_range.set) return describe_range(nullptr, 0.0);
-    const ReadPicture& p = shown_one();
-    const HsvRange& r = page_range.range;
-    uint64_t in = p.live ? live_pixels_in(r, inside) : p.count->pixels_in(r, inside);
-    uint64_t all = p.live ? p.colours->pixels() : p.tally->pixels();
-    counted_for = r;
-    counted_in = in;
-    counted = !p.live;
-    cloud_inside = inside;
-    describe_range(&r, all ? 100.0 * in / all : 0.0);
 }
 
-// Shows the picture just filled as the cloud, with its overlay lines. A
-// picture just opened (opened 1) switches to wireframe, as W does.
-EXPORT("picture_end") void web_picture_end(int opened)
+const ColourSet* picture_count(const HsvRange& r, uint64_t* in, uint64_t* all)
 {
-    if (!filling) return;
+    const ReadPicture& p = on_show();
+    *in = p.live ? live_pixels_in(r, inside) : p.count->pixels_in(r, inside);
+    *all = p.live ? p.colours->pixels() : p.tally->pixels();
+    counted_for = r;
+    counted_in = *in;
+    counted = !p.live;
+    return inside;
+}
+
+bool picture_finish()
+{
+    if (!filling) return false;
     if (filling->live) {
         live_end();
     } else {
@@ -247,29 +205,20 @@ EXPORT("picture_end") void web_picture_end(int opened)
     }
     last = 1 - last;
     filling = nullptr;
-    showing = true;
+    any_on_show = true;
     dimmed_of = nullptr;
     std::vector<uint32_t>().swap(by_colour_start);
     std::vector<uint32_t>().swap(by_colour_at);
-    show_cloud();
-    if (!shown_one().live) {  // a camera's next frame fills the other copy again, in the same room
-        std::vector<uint8_t>().swap(pictures[1 - last].shown);
+    if (!on_show().live) {  // a camera's next frame fills the other copy again, in the same room
+        std::vector<uint8_t>().swap(pictures[1 - last].copy);
     }
-    if (opened) keyboard('e', 0, 0);
-    ask_frame();
+    return true;
 }
 
-void show_cloud()
+void picture_close()
 {
-    if (!showing) return;
-    const ReadPicture& p = shown_one();
-    if (cloud_colours != p.colours) cloud_colours = nullptr;
-    if (!set_cloud(page_range.set ? &page_range.range : nullptr)) {
-        cloud_colours = p.colours;
-        describe_cloud(p.name, p.w, p.h, nullptr);
-        range_to_picture();
-    }
-    ask_frame();
+    any_on_show = false;
+    filling = nullptr;
 }
 
 // Sorts out for the picture on show (not a camera's frame) what a slider's
@@ -277,18 +226,18 @@ void show_cloud()
 // shown copy's pixels by colour.
 EXPORT("picture_prepare") void web_picture_prepare()
 {
-    const ReadPicture& p = shown_one();
-    if (!showing || p.live || !p.tally) return;
+    const ReadPicture& p = on_show();
+    if (!any_on_show || p.live || !p.tally) return;
     p.count->prepare_steps(page_range.units);
-    if (by_colour_start.empty()) index_shown(p);
+    if (by_colour_start.empty()) index_copy(p);
 }
 
 // The shown copy of the picture on show, dimmed outside the range: RGBA,
-// shown_w x shown_h as given to shown_begin().
-EXPORT("shown_pixels") uint8_t* web_shown_pixels()
+// copy_w x copy_h as given to shown_begin().
+EXPORT("shown_pixels") uint8_t* web_copy_dimmed()
 {
-    const ReadPicture& p = shown_one();
-    const std::vector<uint8_t>& from = p.shown;
+    const ReadPicture& p = on_show();
+    const std::vector<uint8_t>& from = p.copy;
     const std::vector<uint32_t>* changed = nullptr;
     uint64_t serial = 0;
     bool step = !p.live && p.count && p.count->last_changes(&changed, &serial);
@@ -298,44 +247,26 @@ EXPORT("shown_pixels") uint8_t* web_shown_pixels()
     }
     // Nothing since the last dimming: it stands.
     if (!p.live && dimmed_of == &p && serial == dimmed_serial && cloud_inside == dimmed_with &&
-        cloud_inside == inside && shown_dim.size() == from.size())
-        return shown_dim.data();
-    // A step of the shown picture's own range, the one thing since the last
-    // dimming (not the set's colours in the range, say).
+        cloud_inside == inside && copy_dimmed.size() == from.size())
+        return copy_dimmed.data();
+    // A step of the range counted on the picture on show, the one thing
+    // since the last dimming (not the set's colours in the range, say).
     if (step && dimmed_of == &p && serial == dimmed_serial + 1 && cloud_inside == inside && dimmed_with == inside &&
-        shown_dim.size() == from.size()) {
-        if (by_colour_start.empty()) index_shown(p);
+        copy_dimmed.size() == from.size()) {
+        if (by_colour_start.empty()) index_copy(p);
         redim.clear();
         for (uint32_t k : *changed)
             redim.insert(redim.end(), by_colour_at.begin() + by_colour_start[k],
                          by_colour_at.begin() + by_colour_start[k + 1]);
-        dim_pixels(from.data(), shown_dim.data(), redim.data(), redim.size(), *cloud_inside);
+        dim_pixels(from.data(), copy_dimmed.data(), redim.data(), redim.size(), *cloud_inside);
     } else {
-        shown_dim.resize(from.size());
-        dim_outside(from.data(), shown_dim.data(), int(from.size() / 4), *cloud_inside);
+        copy_dimmed.resize(from.size());
+        dim_outside(from.data(), copy_dimmed.data(), int(from.size() / 4), *cloud_inside);
     }
     dimmed_of = p.live ? nullptr : &p;
     dimmed_with = cloud_inside;
     dimmed_serial = serial;
-    return shown_dim.data();
-}
-
-// No picture: the solid alone.
-EXPORT("picture_close") void web_picture_close()
-{
-    if (!showing) return;
-    showing = false;
-    cloud_colours = nullptr;
-    cloud_inside = nullptr;
-    filling = nullptr;
-    ask_frame();
-}
-
-// Overlay line i of the picture shown into text(); returns its length (0:
-// no picture, or no such line).
-EXPORT("picture_line") int web_picture_line(int i)
-{
-    return showing && i >= 0 && i < 4 ? put_text(cloud_line[i]) : 0;
+    return copy_dimmed.data();
 }
 
 // The mask of the n pixels at picture_buffer(), written over their start:
@@ -343,12 +274,33 @@ EXPORT("picture_line") int web_picture_line(int i)
 // where it is fully transparent (each byte lands on a pixel already read).
 EXPORT("mask_rows") void web_mask_rows(int n)
 {
-    if (n < 0 || n > kBandPixels || !band) return;
+    if (n < 0 || n > kBandPixels || !band_made()) return;
+    uint8_t* band = band_buffer();
     for (int i = 0; i < n; i++) {
         const uint8_t* p = band + 4 * i;
         uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
         band[i] = p[3] != 0 && cloud_inside && cloud_inside->test(rgb) ? 255 : 0;
     }
+}
+
+// --- Sampling: the picture's pixel each shown pixel stands for ---
+
+int source_at(int i, int n, int size)
+{
+    return int((2 * int64_t(i) + 1) * size / (2 * int64_t(n)));
+}
+
+// The picture's pixels (columns or rows, of size) that the count shown
+// pixels from 'from' stand for, of n shown: a table of ints, the page's to
+// read until its next call here (null where the numbers make no sense).
+EXPORT("source_places") const int32_t* web_source_places(int from, int count, int n, int size)
+{
+    static std::vector<int32_t> places;
+    if (from < 0 || count < 1 || count > kBandPixels || n < 1 || size < 1 || int64_t(from) + count > INT32_MAX)
+        return nullptr;
+    places.resize(size_t(count));
+    for (int i = 0; i < count; i++) places[size_t(i)] = source_at(from + i, n, size);
+    return places.data();
 }
 
 // --- The view zoomed in: a window of the picture at a larger scale ---
@@ -363,7 +315,8 @@ static std::vector<uint8_t> view_raw_pixels, view_dim_pixels;
 // Keeps the n pixels at picture_buffer() (RGBA, the canvas's) as the view's.
 EXPORT("view_keep") int web_view_keep(int n)
 {
-    if (n < 0 || n > kBandPixels || !band) return 0;
+    if (n < 0 || n > kBandPixels || !band_made()) return 0;
+    const uint8_t* band = band_buffer();
     view_raw_pixels.assign(band, band + size_t(n) * 4);
     return 1;
 }

@@ -7,7 +7,7 @@
 //
 // What reads the pixels is a source ({kind, width, height, read, release}):
 // a decoded file's here; camera.js hands its frames' to showPicture().
-import { hsv, keep, program, programText, toProgram, drawn } from './program.js';
+import { hsv, keep, program, programText, toProgram, drawn, record } from './program.js';
 import { greyPng } from './png.js';
 import { emit, on } from './events.js';
 
@@ -117,9 +117,18 @@ function shownSize(width, height) {
   return [Math.max(1, Math.round(width * s)), Math.max(1, Math.round(height * s))];
 }
 
-// The picture's pixel (column or row) that shown pixel i of n stands for:
-// the one under its centre, of the picture's size pixels.
-export const sourceAt = (i, n, size) => Math.floor(((2 * i + 1) * size) / (2 * n));
+// The picture's pixels (columns or rows) that shown pixels from ..
+// from + count - 1 of n stand for: each the one under its centre, of the
+// picture's size pixels, as the program's rule gives them (source_at() in
+// picture.cpp, which the picks are counted by too).
+export function sourcePlaces(from, count, n, size) {
+  const at = program.source_places(from, count, n, size);
+  if (!at) throw new Error(`no picture pixels for shown pixels ${from}..${from + count - 1} of ${n}`);
+  return new Int32Array(program.memory.buffer, at, count).slice();
+}
+
+// The same of shown pixel i alone.
+export const sourceAt = (i, n, size) => sourcePlaces(i, 1, n, size)[0];
 
 // The picture's pixels (columns or rows) under shown pixels i0..i1 of n,
 // wholly or in part: [first, last].
@@ -135,7 +144,8 @@ function feed(source, name, opened) {
   if (!p.picture_begin(toProgram(name), width, height)) throw new Error(programText());
   const [sw, sh] = shownSize(width, height);
   p.shown_begin(sw, sh);
-  const columns = sw === width ? null : Int32Array.from({ length: sw }, (_, x) => sourceAt(x, sw, width));
+  const columns = sw === width ? null : sourcePlaces(0, sw, sw, width);
+  const sourceRows = sourcePlaces(0, sh, sh, height);
   const band = Math.floor(p.picture_buffer_pixels() / width);
   let sy = 0;
   for (let y = 0; y < height; y += band) {
@@ -145,7 +155,7 @@ function feed(source, name, opened) {
     // Sampled before the program takes the band, which leaves it as it was.
     const from = new Uint32Array(p.memory.buffer, buffer, rows * width);
     const to = new Uint32Array(p.memory.buffer, p.shown_filling(), sw * sh);
-    for (let ry; sy < sh && (ry = sourceAt(sy, sh, height)) < y + rows; sy++) {
+    for (let ry; sy < sh && (ry = sourceRows[sy]) < y + rows; sy++) {
       const row = (ry - y) * width, out = sy * sw;
       if (sw === width) to.set(from.subarray(row, row + width), out); // shown at its size, as a camera's frame mostly is
       else for (let x = 0; x < sw; x++) to[out + x] = from[row + columns[x]];
@@ -160,22 +170,23 @@ function feed(source, name, opened) {
 export const oneLine = (name) => name.replace(/[\x00-\x1f\x7f]/g, '?');
 
 // Shows the picture's copy as the range leaves it (zoomed in, the view's
-// pixels), and its overlay lines.
-export function showDimmed() {
+// pixels), and its overlay lines (current: as the record of a change of the
+// range just made holds them).
+export function showDimmed(current = false) {
   const p = program;
   if (!picture) return;
   const { sw, sh } = picture;
   const at = picture.view.level ? p.view_shown() : p.shown_pixels(); // before the memory is looked at: it may grow
   const pixels = new Uint8ClampedArray(p.memory.buffer, at, sw * sh * 4);
   shown.getContext('2d').putImageData(new ImageData(pixels, sw, sh), 0, 0);
-  showPictureInfo();
+  showPictureInfo(current);
 }
 
-function showPictureInfo() {
-  pictureInfo.textContent = picture
-    ? [0, 1, 2, 3].map((i) => programText(program.picture_line(i))).filter((l) => l).join('\n') : '';
+function showPictureInfo(current = false) {
+  const lines = () => (current ? record.lines() : [0, 1, 2, 3].map((i) => programText(program.picture_line(i))));
+  pictureInfo.textContent = picture ? lines().filter((l) => l).join('\n') : '';
   if (picture) {
-    const name = program.range_set() ? `${picture.name}, dimmed outside the range` : picture.name;
+    const name = record.set() ? `${picture.name}, dimmed outside the range` : picture.name;
     shown.setAttribute('aria-label', `${name}; + and - zoom, 0 shows it whole`);
   }
   pictureClose.hidden = saveMask.hidden = shownBox.hidden = !picture;
@@ -297,9 +308,10 @@ function drawView() {
 function readView() {
   const p = program, { source, sw, sh } = picture, { vw, vh, ex, ey } = picture.view;
   const { width, height } = source;
-  const columns = Int32Array.from({ length: sw }, (_, x) => sourceAt(ex + x, vw, width));
+  const columns = sourcePlaces(ex, sw, vw, width);
+  const sourceRows = sourcePlaces(ey, sh, vh, height);
   const x0 = columns[0], w = columns[sw - 1] + 1 - x0;
-  const y0 = sourceAt(ey, vh, height), y1 = sourceAt(ey + sh - 1, vh, height);
+  const y0 = sourceRows[0], y1 = sourceRows[sh - 1];
   const out = new Uint32Array(sw * sh);
   const band = Math.max(1, Math.floor(p.picture_buffer_pixels() / w));
   let sy = 0;
@@ -308,7 +320,7 @@ function readView() {
     const at = p.picture_buffer();
     readRect(source, x0, y, w, rows, new Uint8Array(p.memory.buffer, at, rows * w * 4));
     const from = new Uint32Array(p.memory.buffer, at, rows * w);
-    for (let ry; sy < sh && (ry = sourceAt(ey + sy, vh, height)) < y + rows; sy++) {
+    for (let ry; sy < sh && (ry = sourceRows[sy]) < y + rows; sy++) {
       const row = (ry - y) * w - x0, o = sy * sw;
       for (let x = 0; x < sw; x++) out[o + x] = from[row + columns[x]];
     }

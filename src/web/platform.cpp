@@ -7,9 +7,13 @@
 // The module's exports by job, each in a file of its own:
 //   platform.cpp  the main loop, the frame's pixels, the text buffer
 //   view.cpp      keys, the view state, the address's view, marks, read-out
-//   picture.cpp   a picture read band by band, its cloud and shown copy
+//   band.cpp      the buffer pictures' pixels come through, band by band
+//   picture.cpp   a picture read band by band, its shown copy dimmed, zoom
 //   camera.cpp    a camera's frames, read as pictures are
-//   range.cpp     the range, units, tolerance, fits and the range as code
+//   sets.cpp      the set of pictures and their counts
+//   cloud.cpp     which colours are the cloud: the picture on show's or the set's
+//   range.cpp     the range, units, tolerance, fits, a slider's move
+//   record.cpp    the record of the range the page reads after a change
 //   picks.cpp     picks of the object and its background on the picture
 #include <GL/glut.h>
 

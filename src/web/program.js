@@ -17,13 +17,8 @@ export const hsv = (window.hsv = {
 // The program's exports once it has started (null before).
 export let program = null;
 
-// The boundary with the program, named: where each part of the view is in
-// its state(i) (the flags are 0 or 1; the tilt and turn in degrees), and the
-// codes of the special keys special() takes (the toolkit's arrows).
-export const STATE = {
-  tilt: 0, turn: 1, st: 2, ct: 3, sp: 4, cp: 5,
-  surface: 6, prism: 7, tree: 8, axes: 9, gamma: 10, outline: 11,
-};
+// The boundary with the program, named: the codes of the special keys
+// special() takes (the toolkit's arrows).
 export const SPECIAL = { left: 100, up: 101, right: 102, down: 103 };
 
 export const canvas = document.querySelector('canvas');
@@ -87,7 +82,7 @@ function cycle() {
   const t0 = performance.now();
   if (program.cycle()) {
     const size = canvas.width * canvas.height * 4;
-    const pixels = new Uint8ClampedArray(program.memory.buffer, program.pixels(), size);
+    const pixels = new Uint8ClampedArray(program.memory.buffer, pixelsAt, size);
     ctx.putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
     const ms = performance.now() - t0;
     hsv.frames++;
@@ -131,6 +126,51 @@ export function fitsProgram(text) {
   return utf8.encode(text).length < program.text_size();
 }
 
+// --- what the program keeps where the page reads it ---
+
+// Where the frame's pixels, the record and the view's numbers lie in the
+// program's memory: the same places for the program's life, asked once as
+// it starts (the memory itself may grow, so each read takes its buffer anew).
+let pixelsAt = 0, recordAt = 0;
+let viewAt = [];
+
+// The view's whole numbers as the key functions leave them, by name: the
+// tilt and turn in degrees, the flags 0 or 1 (view_places() in view.cpp).
+const VIEW = ['tilt', 'turn', 'surface', 'prism', 'tree', 'axes', 'gamma', 'outline'];
+
+export function viewState(name) {
+  return new DataView(program.memory.buffer).getInt32(viewAt[VIEW.indexOf(name)], true);
+}
+
+// The record of the range (web.h's PageRecord, at the offsets given there):
+// what every change of the range or the units leaves for the page. Its
+// ends, whole span, flag, units, code bounds and the texts of the range
+// are always those of the range set; its overlay lines, figures and share
+// are as they were at the last change of the range.
+const recordText = (offset, size) => {
+  const bytes = new Uint8Array(program.memory.buffer, recordAt + offset, size);
+  return latin1.decode(bytes.subarray(0, bytes.indexOf(0)));
+};
+const recordInt = (offset) => new DataView(program.memory.buffer).getInt32(recordAt + offset, true);
+const recordNumbers = (offset) => Array.from(new Float64Array(program.memory.buffer, recordAt + offset, 6));
+
+export const record = {
+  ends: () => recordNumbers(0), // h1, h2, s1, s2, v1, v2 as the sliders show them
+  full: () => recordNumbers(48), // 0, the hue's top, 0, the level's top, 0, the level's top
+  set: () => recordInt(96) !== 0,
+  hueSteps: () => recordInt(104),
+  // cv2.inRange's boxes: each [lower H, S, V, upper H, S, V]
+  boxes: () => Array.from({ length: recordInt(108) }, (_, b) =>
+    Array.from(new Int32Array(program.memory.buffer, recordAt + 112 + 24 * b, 6))),
+  shownKey: () => recordInt(160),
+  text: () => recordText(168, 256), // the range as written
+  wanted: () => recordText(424, 256), // the range the sliders' last move made, as text
+  lines: () => [0, 1, 2, 3].map((i) => recordText(680 + 96 * i, 96)),
+  figures: () => recordText(1064, 96),
+  share: () => recordText(1160, 100),
+  shownFigures: () => recordText(1260, 96),
+};
+
 // The C library's output calls, which only its printf's error path (a format
 // the program never uses) reaches: its text goes to the console.
 const wasi = {
@@ -160,9 +200,14 @@ export async function startProgram() {
       env: { wake },
       wasi_snapshot_preview1: wasi,
     });
-    program = hsv.program = instance.exports;
+    // A plain object of the exports (the instance's own is frozen), so
+    // that a test can count the calls made into the program.
+    program = hsv.program = { ...instance.exports };
     program._initialize();
     program.start();
+    pixelsAt = program.pixels();
+    recordAt = program.record();
+    viewAt = Array.from(new Uint32Array(program.memory.buffer, program.view_places(), VIEW.length));
     status.textContent = '';
   } catch (err) {
     const hint = location.protocol === 'file:' ? ' (browsers load it only from a web server, such as ./web)' : '';

@@ -1,13 +1,14 @@
-// The range: set from text, in the units chosen, with the tolerance a fit
-// widens it by; ranges fitted to picked colours; the range as cv2.inRange's
-// bounds.
+// The range: set from text or moved end by end by the sliders, in the units
+// chosen, with the tolerance a fit widens it by; ranges fitted to picked
+// colours. Each change writes the record (record.cpp) the page reads.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "colour/fit.h"
-#include "colour/opencv.h"
 #include "colour/range.h"
 #include "colour/separate.h"
 #include "controls/shell.h"
@@ -21,44 +22,95 @@ void set_range(const HsvRange& r)
     page_range.range = r;
     range_shape = range_in_degrees(r);
     page_range.set = range_shown = true;
-    range_to_picture();
+    range_to_cloud();
     ask_frame();
+}
+
+// Sets the range to text, H1-H2,S1-S2,V1-V2 in the units, or clears it
+// (''). Returns false, with the parser's reason in text() and the range
+// and the record as they were, where it is none.
+static bool range_from_text(const std::string& text)
+{
+    if (text.empty()) {
+        page_range.set = range_shown = false;
+        range_to_cloud();
+        ask_frame();
+        record_ends_full();
+    } else {
+        HsvRange r;
+        std::string error;
+        if (!parse_range(text, page_range.units, &r, &error)) {
+            put_text(error);
+            return false;
+        }
+        set_range(r);
+        record_ends(r);
+    }
+    record_text(text);
+    fill_record();
+    return true;
 }
 
 // Sets the range to the first n bytes of text() as H1-H2,S1-S2,V1-V2, or
 // clears it (n 0). Returns 1, or 0 with the parser's reason in text() and
 // the range unchanged. The solid shows it as a shape, with a picture or
-// without; with one, its colours outside are dimmed.
+// without; with one, its colours outside are dimmed. The record follows.
 EXPORT("range") int web_range(int n)
 {
-    std::string text = text_arg(n);
-    if (text.empty()) {
-        page_range.set = range_shown = false;
-        range_to_picture();
-        ask_frame();
-        return 1;
+    return range_from_text(text_arg(n)) ? 1 : 0;
+}
+
+// x as the page's script writes a number (String(x)): the fewest
+// significant digits that read back as x, positional from 1e-6 to 1e21,
+// else as d.ddde-n.
+static std::string number_text(double x)
+{
+    if (x == 0) return "0";
+    const std::string sign = x < 0 ? "-" : "";
+    const double a = x < 0 ? -x : x;
+    char e_form[40];
+    for (int p = 1; p <= 17; p++) {
+        snprintf(e_form, sizeof e_form, "%.*e", p - 1, a);
+        if (strtod(e_form, nullptr) == a) break;
     }
-    HsvRange r;
-    std::string error;
-    if (!parse_range(text, page_range.units, &r, &error)) {
-        put_text(error);
-        return 0;
+    std::string digits;
+    const char* c = e_form;
+    for (; *c && *c != 'e'; c++)
+        if (*c != '.') digits += *c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int k = int(digits.size()), n = atoi(c + 1) + 1;  // x = 0.digits * 10^n
+    if (k <= n && n <= 21) return sign + digits + std::string(size_t(n - k), '0');
+    if (0 < n && n <= 21) return sign + digits.substr(0, size_t(n)) + "." + digits.substr(size_t(n));
+    if (-6 < n && n <= 0) return sign + "0." + std::string(size_t(-n), '0') + digits;
+    const std::string power = (n - 1 < 0 ? "-" : "+") + std::to_string(n - 1 < 0 ? 1 - n : n - 1);
+    return sign + digits.substr(0, 1) + (k > 1 ? "." + digits.substr(1) : "") + "e" + power;
+}
+
+// End i (0 hue from, 1 hue to, 2 and 3 saturation, 4 and 5 value) of the
+// sliders moved to value: the record's ends, and the range they make as
+// text in its wanted, which range_apply() then sets. Saturation and value
+// bands never run backwards: the other end of the band is pushed along. A
+// hue band may wrap through red. Returns 0 for no such end.
+EXPORT("range_move") int web_range_move(int i, double value)
+{
+    if (i < 0 || i > 5) return 0;
+    double* e = page_record.ends;
+    e[i] = value;
+    if (i >= 2) {
+        const int other = i ^ 1;
+        if (i % 2 == 0 ? e[other] < value : e[other] > value) e[other] = value;
     }
-    set_range(r);
+    std::string text;
+    for (int k = 0; k < 6; k++) text += (k == 0 ? "" : k % 2 ? "-" : ",") + number_text(e[k]);
+    record_wanted(text);
     return 1;
 }
 
-EXPORT("range_set") int web_range_set()
+// Sets the range the sliders made (the record's wanted), as range() sets
+// text: 1, or 0 with the parser's reason in text().
+EXPORT("range_apply") int web_range_apply()
 {
-    return page_range.set ? 1 : 0;
-}
-
-// The range's ends: 0 h1, 1 h2, 2 s1, 3 s2, 4 v1, 5 v2, in the units.
-EXPORT("range_value") double web_range_value(int i)
-{
-    const HsvRange& r = page_range.range;
-    const double v[] = {r.h1, r.h2, r.s1, r.s2, r.v1, r.v2};
-    return page_range.set && i >= 0 && i < 6 ? v[i] : 0.0;
+    return range_from_text(page_record.wanted) ? 1 : 0;
 }
 
 // Sets the tolerance of fit() to the first n bytes of text() as "H,S,V".
@@ -88,10 +140,18 @@ EXPORT("units") int web_units(int u)
     bool wider = false;
     page_range.units = to;
     page_range.tolerance = default_tolerance(to);
-    if (!page_range.set) return put_text(""), 1;
+    if (!page_range.set) {
+        record_ends_full();
+        fill_record();
+        return put_text(""), 1;
+    }
     HsvRange r = convert_range(page_range.range, to, &wider);
     set_range(r);
-    put_text(range_text(r));
+    record_ends(r);
+    const std::string text = range_text(r);
+    record_text(text);
+    fill_record();
+    put_text(text);
     return wider ? 2 : 1;
 }
 
@@ -112,22 +172,4 @@ EXPORT("fit") int web_fit(int n)
     if (n < 1 || n > kBandPixels) return 0;
     const uint32_t* rgb = reinterpret_cast<const uint32_t*>(band_buffer());
     return put_text(range_text(fit_range(rgb, size_t(n), page_range.tolerance, page_range.units)));
-}
-
-static Bounds8 boxes[2];
-static int nboxes = 0;
-
-// The range as cv2.inRange's bounds: returns the number of boxes (0: no
-// range); opencv_bound(b, k) is then box b's lower H, S, V (k 0..2) and
-// upper H, S, V (k 3..5).
-EXPORT("opencv_boxes") int web_opencv_boxes()
-{
-    nboxes = page_range.set ? opencv_bounds(page_range.range, boxes) : 0;
-    return nboxes;
-}
-
-EXPORT("opencv_bound") int web_opencv_bound(int b, int k)
-{
-    if (b < 0 || b >= nboxes || k < 0 || k >= 6) return 0;
-    return k < 3 ? boxes[b].lo[k] : boxes[b].hi[k - 3];
 }

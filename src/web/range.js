@@ -3,9 +3,13 @@
 // the picture's distinct colours: the program counts its pixels from the
 // counts it kept when the picture was read, and dims the shown copy; the
 // frame follows at the next animation frame. Whatever follows the range
-// (the picks, the code, the address, the hue ring) hears 'range'. The hue
-// ring moves the hue's ends the sliders' way (moveEnd).
-import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame } from './program.js';
+// (the picks, the code, the address, the hue ring) hears 'range', and reads
+// what it shows from the program's record of the range (program.js). The
+// hue ring moves the hue's ends the sliders' way (moveEnd). The program
+// keeps the ends, the units' tops and the rule of a move; the page asks it
+// and shows what it answers.
+import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame, record } from './program.js';
+import { UNITS } from './address.js';
 import { showDimmed } from './picture.js';
 import { emit } from './events.js';
 
@@ -14,12 +18,9 @@ const rangeField = byId('range');
 const rangeError = byId('range-error');
 const saveMask = byId('save-mask');
 
-// The range as written ('' for none), and its ends h1, h2, s1, s2, v1, v2,
-// in the units chosen.
+// The range as written ('' for none), and the units chosen.
 export let rangeSet = '';
-export let units = 'degrees';
-const UNITS = ['degrees', 'opencv', 'opencv-full'];
-export const FULLS = { degrees: [0, 360, 0, 100, 0, 100], opencv: [0, 179, 0, 255, 0, 255], 'opencv-full': [0, 255, 0, 255, 0, 255] };
+export let units = UNITS[0];
 const HELP = {
   degrees: 'Hue in degrees 0–360 (340-20 wraps through red), saturation and value in percent.',
   opencv: "Whole numbers as OpenCV's cvtColor gives them for an 8-bit picture (COLOR_BGR2HSV): hue 0–179 " +
@@ -33,11 +34,24 @@ const TOLERANCE_HELP = {
   opencv: 'H,S,V: whole steps of hue (half degrees), saturation and value.',
   'opencv-full': 'H,S,V: whole steps of hue (256 to the turn), saturation and value.',
 };
-// The steps of hue in a turn in each units (a hue of 360 degrees lies where 0 does).
-export const HUE_STEPS = { degrees: 360, opencv: 180, 'opencv-full': 256 };
-let FULL = FULLS.degrees;
-// The range's ends as the sliders show them.
-export let ends = FULL.slice();
+// The range's ends as the sliders show them (h1, h2, s1, s2, v1, v2), the
+// units' whole span (0, the hue's top, 0, the level's top, 0, the level's
+// top) and the steps of hue to the turn (a hue at the top lies where 0
+// does in degrees), as the program's record gives them.
+export let ends = [];
+export let full = [];
+export let hueSteps = 0;
+
+// The program set a range: the sliders, the picture and whatever follows
+// the range show it.
+function rangeChanged() {
+  rangeSet = record.text();
+  ends = record.ends();
+  showSliders();
+  showDimmed(true);
+  saveMask.disabled = !rangeSet;
+  emit('range');
+}
 
 // Sets the range written as H1-H2,S1-S2,V1-V2 ('' for none); returns the
 // parser's reason when it is none, else '', and keeps the last good range
@@ -45,12 +59,7 @@ export let ends = FULL.slice();
 export function setRange(text) {
   if (!fitsProgram(text)) return 'too long for a range';
   if (!program.range(text ? toProgram(text) : 0)) return programText();
-  rangeSet = text;
-  ends = text ? FULL.map((_, i) => program.range_value(i)) : FULL.slice();
-  showSliders();
-  showDimmed();
-  saveMask.disabled = !text;
-  emit('range');
+  rangeChanged();
   return '';
 }
 
@@ -82,8 +91,9 @@ export function setUnits(name) {
   const converted = before ? programText() : ''; // before anything else writes the program's text
   units = name;
   unitsSelect.value = name;
-  FULL = FULLS[name];
-  sliders.forEach((slider, i) => slider.max = String(FULL[i | 1]));
+  full = record.full();
+  hueSteps = record.hueSteps();
+  sliders.forEach((slider, i) => slider.max = String(full[i | 1]));
   byId('range-help').textContent = `${HELP[name]} The solid shows the range as a shape; colours outside it are dimmed, in the solid and in the picture.`;
   byId('tolerance-help').textContent = TOLERANCE_HELP[name];
   rangeField.placeholder = name === 'degrees' ? 'H1-H2,S1-S2,V1-V2, e.g. 340-20,40-100,30-100'
@@ -95,7 +105,7 @@ export function setUnits(name) {
   rangeSet = '';
   if (converted) useRange(converted);
   else {
-    ends = FULL.slice();
+    ends = record.ends();
     showSliders();
     emit('range');
   }
@@ -124,22 +134,9 @@ function showSliders() {
   });
 }
 
-// The ends with end i moved to value. Saturation and value bands never run
-// backwards: the other end of the band is pushed along. A hue band may wrap
-// through red.
-function moved(i, value) {
-  const e = ends.slice();
-  e[i] = value;
-  if (i >= 2) {
-    const other = i ^ 1;
-    if (i % 2 === 0 ? e[other] < value : e[other] > value) e[other] = value;
-  }
-  return e;
-}
-
 // A slider's range waiting for the next animation frame: { text, at } (the
 // time of the latest event), or null. Only the latest of the events that
-// come within one frame is applied.
+// come within one frame is applied: the one the program holds as wanted.
 let due = null;
 
 function applyDue() {
@@ -147,7 +144,12 @@ function applyDue() {
   const { text, at } = due;
   due = null;
   const t0 = performance.now();
-  useRange(text);
+  const why = program.range_apply() ? '' : programText();
+  if (!why) {
+    rangeChanged();
+    rangeField.value = text;
+  }
+  rangeError.textContent = why;
   keep(hsv.rangeWorkMs, performance.now() - t0);
   drawn().then(() => keep(hsv.rangeMs, performance.now() - at));
 }
@@ -161,14 +163,16 @@ export function settleRange() {
 }
 
 // End i (0 hue from, 1 hue to, 2 and 3 saturation, 4 and 5 value) moved to
-// value by a slider or the hue ring, at the event's time: the sliders and
-// the field show it at once, and the range is applied at the next
+// value by a slider or the hue ring, at the event's time: the program moves
+// it (a saturation or value band pushes its other end along), the sliders
+// and the field show it at once, and the range is applied at the next
 // animation frame, once for every move in that frame.
 export function moveEnd(i, value, at = performance.now()) {
   if (!program) return;
-  ends = moved(i, value);
+  program.range_move(i, value);
+  ends = record.ends();
   showSliders();
-  const text = `${ends[0]}-${ends[1]},${ends[2]}-${ends[3]},${ends[4]}-${ends[5]}`;
+  const text = record.wanted();
   rangeField.value = text;
   if (!due) beforeNextFrame(applyDue);
   due = { text, at };
@@ -180,6 +184,9 @@ sliders.forEach((slider, i) => {
 
 // The controls as the program starts.
 export function startRange() {
+  ends = record.ends();
+  full = record.full();
+  hueSteps = record.hueSteps();
   showSliders();
   saveMask.disabled = true;
 }

@@ -42,12 +42,11 @@ export function addMark(text) {
   return programText();
 }
 
-// The marks' labels, as written.
-export function markLabels() {
-  const labels = [];
-  for (let i = 0; i < program.marks(); i++) labels.push(programText(program.mark_label(i)));
-  return labels;
-}
+// The marks' labels, as written: read from the program whenever the marks
+// change (only here), kept for the address.
+let labels = [];
+
+export const markLabels = () => labels.slice();
 
 // Takes every mark away.
 export function clearMarks() {
@@ -56,7 +55,9 @@ export function clearMarks() {
 }
 
 function listMarks() {
-  const items = markLabels().map((label, i) => {
+  labels = [];
+  for (let i = 0; i < program.marks(); i++) labels.push(programText(program.mark_label(i)));
+  const items = labels.map((label, i) => {
     const item = document.createElement('li');
     const name = document.createElement('span');
     name.textContent = label;

@@ -12,7 +12,7 @@
 // and 'change' when the drag or the key ends (history.js makes a step of
 // it). The ring follows the range however it is set, and the units.
 import { program } from './program.js';
-import { ends, units, FULLS, HUE_STEPS, moveEnd } from './range.js';
+import { ends, units, full, hueSteps, moveEnd } from './range.js';
 import { on } from './events.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -47,9 +47,10 @@ const handles = NAMES.map((name) => {
   return g;
 });
 
-// The turn in the units chosen: its steps, and the largest value an end takes.
-const steps = () => HUE_STEPS[units];
-const top = () => FULLS[units][1];
+// The turn in the units chosen: its steps, and the largest value an end
+// takes (the program's, through range.js).
+const steps = () => hueSteps;
+const top = () => full[1];
 
 // The angle (radians, anticlockwise from the right) of hue value v, and the
 // point of the drawing at radius r there.
@@ -227,4 +228,8 @@ handles.forEach((g, i) => {
 
 on('range', draw);
 on('units', draw);
-draw();
+
+// The ring as the program starts.
+export function startRing() {
+  draw();
+}

@@ -6,7 +6,7 @@
 // each picture only its colour counts; the file (a frame's PNG) is decoded
 // again to be shown, so a set of large pictures does not hold all their
 // pixels. Everything stays in the browser (store.js keeps it).
-import { hsv, program, programText, toProgram, drawn } from './program.js';
+import { hsv, program, programText, toProgram, drawn, record } from './program.js';
 import { picture, openPicture, closePicture, oneLine, showPictureLines, showDimmed } from './picture.js';
 import { on, emit } from './events.js';
 
@@ -151,6 +151,9 @@ function listItem(item) {
 // slider or a pick is not held up by a large set. A newer range's list
 // takes over from one still being made.
 let listDue = false, listing = 0;
+// Whether the program's record holds the picture shown's share and figures
+// as they are: nothing but the range changed since it was written.
+let recordCurrent = false;
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -170,14 +173,16 @@ export function showList() {
       if (i) await nextTask();
       if (ticket !== listing) return;
       if (!item.li.isConnected) continue; // removed meanwhile
-      item.li.querySelector('.share').textContent = programText(program.set_share(item.key));
-      item.li.querySelector('.figures').textContent = programText(program.picks_figures_of(item.key));
       const shown = picture?.item === item;
+      const fromRecord = shown && recordCurrent && record.shownKey() === item.key;
+      item.li.querySelector('.share').textContent = fromRecord ? record.share() : programText(program.set_share(item.key));
+      item.li.querySelector('.figures').textContent = fromRecord ? record.shownFigures()
+        : programText(program.picks_figures_of(item.key));
       item.li.classList.toggle('shown', shown);
       if (shown) item.li.setAttribute('aria-current', 'true');
       else item.li.removeAttribute('aria-current');
     }
-    shareAll.textContent = items.length > 1 && program.range_set()
+    shareAll.textContent = items.length > 1 && record.set()
       ? `All ${items.length} pictures: ${programText(program.set_share_all())}` : '';
     hsv.set.listMs = performance.now() - t0;
     hsv.set.listed = (hsv.set.listed || 0) + 1;
@@ -185,7 +190,11 @@ export function showList() {
   });
 }
 
-on('range', showList);
+on('range', () => {
+  recordCurrent = true;
+  showList();
+});
+for (const name of ['picks', 'picture', 'set']) on(name, () => (recordCurrent = false));
 on('picks', showList);
 on('picture', showList);
 

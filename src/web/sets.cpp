@@ -2,8 +2,8 @@
 // cloud of them all need, not its pixels (a picture is read again from its
 // file to be shown): its name and size and its distinct colours with their
 // pixel counts. Each picture's share of pixels inside the range, as
-// hsv-range RANGE PICTURE counts it, and of all of them together; and the
-// cloud of every picture's colours at once.
+// hsv-range RANGE PICTURE counts it, and of all of them together. Whether
+// their colours are the cloud is cloud.cpp's to say.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,7 +11,6 @@
 
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
-#include "scene/cloud.h"
 #include "web/web.h"
 
 struct SetPicture {
@@ -29,8 +28,7 @@ struct SetPicture {
 static std::vector<SetPicture> pictures;
 static int next_key = 1;
 static int shown_key = 0;  // the picture on show's key (0: one outside the set)
-static bool all_on = false, all_made = false;
-static ColourSet *all_colours = nullptr, *all_inside = nullptr;
+static uint64_t serial = 0;  // changes as pictures join and leave
 
 static SetPicture* find(int key)
 {
@@ -40,13 +38,15 @@ static SetPicture* find(int key)
 }
 
 // The picture's pixels inside r: for the picture on show, as it counted
-// them for the range; for the others each colour tested (kept until the
-// range changes).
-static uint64_t pixels_in(SetPicture& p, const HsvRange& r)
+// them for the range (shown_in, where given); for the others each colour
+// tested (kept until the range changes).
+static uint64_t pixels_in(SetPicture& p, const HsvRange& r, const uint64_t* shown_in)
 {
     if (p.counted && same_range(p.counted_for, r)) return p.in;
     uint64_t in = 0;
-    if (p.key != shown_key || !shown_pixels_in(r, &in))
+    if (p.key == shown_key && shown_in)
+        in = *shown_in;
+    else
         for (size_t i = 0; i < p.rgb.size(); i++)
             if (colour_in_range(r, p.rgb[i])) in += p.count[i];
     p.counted = true;
@@ -55,23 +55,19 @@ static uint64_t pixels_in(SetPicture& p, const HsvRange& r)
     return in;
 }
 
-// The picture on show (not a camera's frame) joins the set. Returns its
-// key, or 0 where there is none to keep.
-EXPORT("set_keep") int web_set_keep()
+int set_add(const std::string& name, int width, int height, const ColourTally& t)
 {
-    ShownPicture s;
-    if (!shown_picture(&s) || !s.tally) return 0;
     SetPicture p;
     p.key = next_key++;
-    p.name = *s.name;
-    p.w = s.width;
-    p.h = s.height;
-    p.rgb.assign(s.tally->rgb(), s.tally->rgb() + s.tally->size());
-    p.count.assign(s.tally->count(), s.tally->count() + s.tally->size());
-    p.pixels = s.tally->pixels();
+    p.name = name;
+    p.w = width;
+    p.h = height;
+    p.rgb.assign(t.rgb(), t.rgb() + t.size());
+    p.count.assign(t.count(), t.count() + t.size());
+    p.pixels = t.pixels();
     pictures.push_back(std::move(p));
     shown_key = pictures.back().key;
-    all_made = false;
+    serial++;
     return shown_key;
 }
 
@@ -110,11 +106,11 @@ EXPORT("set_end") int web_set_end()
     p.count.assign(joining->count(), joining->count() + joining->size());
     p.pixels = joining->pixels();
     pictures.push_back(std::move(p));
-    all_made = false;
+    serial++;
     return pictures.back().key;
 }
 
-// The picture shown is the set's picture with this key (0: one outside it).
+// The picture on show is the set's picture with this key (0: one outside it).
 EXPORT("set_shown") void web_set_shown(int key)
 {
     shown_key = find(key) ? key : 0;
@@ -125,7 +121,7 @@ EXPORT("set_remove") void web_set_remove(int key)
     for (size_t i = 0; i < pictures.size(); i++)
         if (pictures[i].key == key) {
             pictures.erase(pictures.begin() + i);
-            all_made = false;
+            serial++;
             break;
         }
     if (shown_key == key) shown_key = 0;
@@ -134,76 +130,73 @@ EXPORT("set_remove") void web_set_remove(int key)
 EXPORT("set_clear") void web_set_clear()
 {
     pictures.clear();
-    all_made = false;
+    serial++;
     shown_key = 0;
 }
 
-static int share_text(uint64_t in, uint64_t all)
+static std::string share_text(uint64_t in, uint64_t all)
 {
     char line[100];
     snprintf(line, sizeof line, "%llu of %llu pixels inside (%.1f%%)", (unsigned long long)in,
              (unsigned long long)all, all ? 100.0 * double(in) / double(all) : 0.0);
-    return put_text(line);
+    return line;
 }
 
-// "N of M pixels inside (P%)" of the picture with this key and the range
-// set, into text(); returns its length (0: no range, or no such picture).
-EXPORT("set_share") int web_set_share(int key)
+int set_shown_key()
 {
-    SetPicture* p = find(key);
-    if (!p || !page_range.set) return put_text(""), 0;
-    return share_text(pixels_in(*p, page_range.range), p->pixels);
+    return shown_key;
 }
 
-// The same of every picture of the set together.
-EXPORT("set_share_all") int web_set_share_all()
+size_t set_size()
 {
-    if (pictures.empty() || !page_range.set) return put_text(""), 0;
-    uint64_t in = 0, all = 0;
-    for (SetPicture& p : pictures) {
-        in += pixels_in(p, page_range.range);
-        all += p.pixels;
-    }
-    return share_text(in, all);
+    return pictures.size();
 }
 
-// The cloud shows every picture's colours (on 1) or the picture on show's.
-EXPORT("cloud_all") void web_cloud_all(int on)
+uint64_t set_pixels()
 {
-    all_on = on != 0;
-    show_cloud();
-}
-
-bool set_cloud(const HsvRange* r)
-{
-    if (!all_on || pictures.empty()) return false;
-    if (!all_colours) {
-        all_colours = new ColourSet;
-        all_inside = new ColourSet;
-    }
     uint64_t pixels = 0;
     for (const SetPicture& p : pictures) pixels += p.pixels;
-    if (!all_made || cloud_colours != all_colours) {
-        all_colours->clear();
-        for (const SetPicture& p : pictures)
-            for (uint32_t c : p.rgb) all_colours->insert(c);
-        all_made = true;
-        cloud_colours = all_colours;
-        std::string name = std::to_string(pictures.size()) + (pictures.size() == 1 ? " picture" : " pictures");
-        describe_cloud(name, 0, 0, nullptr);
-        snprintf(cloud_line[1], sizeof cloud_line[1], "%llu pixels, %u colours", (unsigned long long)pixels,
-                 all_colours->count());
-    }
-    cloud_inside = nullptr;
-    if (!r) return describe_range(nullptr, 0.0), true;
-    all_inside->clear();
+    return pixels;
+}
+
+uint64_t set_serial()
+{
+    return serial;
+}
+
+void set_colours(ColourSet* into)
+{
+    into->clear();
+    for (const SetPicture& p : pictures)
+        for (uint32_t c : p.rgb) into->insert(c);
+}
+
+uint64_t set_all_in(const HsvRange& r, const uint64_t* shown_in, ColourSet* inside)
+{
+    inside->clear();
     uint64_t in = 0;
     for (SetPicture& p : pictures) {
         for (size_t i = 0; i < p.rgb.size(); i++)
-            if (colour_in_range(*r, p.rgb[i])) all_inside->insert(p.rgb[i]);
-        in += pixels_in(p, *r);
+            if (colour_in_range(r, p.rgb[i])) inside->insert(p.rgb[i]);
+        in += pixels_in(p, r, shown_in);
     }
-    cloud_inside = all_inside;
-    describe_range(r, pixels ? 100.0 * in / pixels : 0.0);
-    return true;
+    return in;
+}
+
+std::string set_share_text(int key, const uint64_t* shown_in)
+{
+    SetPicture* p = find(key);
+    if (!p || !page_range.set) return "";
+    return share_text(pixels_in(*p, page_range.range, shown_in), p->pixels);
+}
+
+std::string set_share_all_text(const uint64_t* shown_in)
+{
+    if (pictures.empty() || !page_range.set) return "";
+    uint64_t in = 0, all = 0;
+    for (SetPicture& p : pictures) {
+        in += pixels_in(p, page_range.range, shown_in);
+        all += p.pixels;
+    }
+    return share_text(in, all);
 }

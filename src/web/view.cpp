@@ -36,6 +36,15 @@ EXPORT("state") double web_state(int i)
     return i >= 0 && i < (int)(sizeof values / sizeof values[0]) ? values[i] : 0.0;
 }
 
+// Where the view's whole numbers lie, for the page to read them as they
+// change without a call each: the tilt, the turn (degrees), then the flags
+// surface, prism, tree, axes, gamma and outline (0 or 1), each an int.
+EXPORT("view_places") const int* const* web_view_places()
+{
+    static const int* const places[] = {&ith, &iph, &surface, &prism, &tree, &axis, &gammacorr, &outline};
+    return places;
+}
+
 // Marks the colour named by the first n bytes of text(). Returns 1, or 0
 // with the one-line reason in text().
 EXPORT("mark") int web_mark(int n)

@@ -939,6 +939,59 @@ def test_slider_pointer(s):
     s.same_picture("slider steps", ["--image", path, "--range", rng])
 
 
+# Counts every call the page makes into the module from now on, by name.
+COUNT_CALLS = """
+window.calls = {};
+const p = hsv.program;
+for (const name of Object.keys(p)) {
+  const f = p[name];
+  if (typeof f !== 'function') continue;
+  p[name] = (...args) => { calls[name] = (calls[name] || 0) + 1; return f(...args); };
+}
+"""
+
+
+def test_slider_step_calls(s):
+    """One arrow key in a slider, with a picture of the set open, a range
+    and the code it makes: the page hands the module the end moved
+    and reads back what changed from the module's memory, crossing into it
+    a few times for the whole step (the frame, the picture dimmed, the
+    code, the figures, the list's share and the address included), and
+    what it shows is the step's range."""
+    d = s.driver
+    path = make_picture(os.path.join(s.out, "colours.png"))
+    load(d, s.url + "#range=" + RANGE.replace(",", "%2C"))
+    open_picture(d, path)
+    open_panel(d, "set-panel")
+    slider = d.find_element(By.ID, "h2")
+    d.execute_script("arguments[0].scrollIntoView({block: 'center'})", slider)
+    wait_for(d, "return !hsv.pending && !hsv.set.listing && hsv.set.listed > 0", "the set's list")
+    time.sleep(0.4)  # the picture's preparation and the address written
+    d.execute_script(COUNT_CALLS)
+    steps, listed = d.execute_script("return [hsv.rangeMs.length, hsv.set.listed]")
+    slider.send_keys(K.ARROW_RIGHT)
+    wait_for(d, f"return hsv.rangeMs.length > {steps} && !hsv.pending && hsv.set.listed > {listed} "
+             "&& !hsv.set.listing", "the step drawn and listed")
+    time.sleep(0.4)  # the address written after it
+    calls = d.execute_script("return calls")
+    total = sum(calls.values())
+    check(0 < total <= 4, f"{total} calls into the module for one slider step: {calls}")
+    rng = "340-41,30-100,20-100"
+    check(field(d, "range") == rng, f"the field says {field(d, 'range')!r}")
+    wait_for(d, "return location.hash === '#outline&range=340-41%2C30-100%2C20-100'", "the step in the address", 5)
+    share = d.execute_script("return document.querySelector('#pictures .share').textContent")
+    _, _, mask = mask_of(s.snapshot, path, rng, s.out)
+    w, h, got = picture_shown(d)
+    want = shown_expected(path, mask, w, h)
+    check(same_rgba(got, want) == 0, f"{same_rgba(got, want)} pixels of the picture shown differ from "
+                                     "the picture dimmed outside the mask")
+    inside = sum(v == 255 for v in mask)
+    alpha = b"".join(pngfile.read(path)[4])[3::4]
+    opaque = sum(a != 0 for a in alpha)
+    check(share.startswith(f"{inside} of {opaque} pixels inside"), f"the share says {share!r}")
+    s.same_picture("slider step", ["--image", path, "--range", rng])
+
+
 def fit_in_page(d, colours, tolerance):
     """The range the program fits to colours (0xRRGGBB) with a tolerance."""
     return d.execute_script("""
@@ -1687,8 +1740,8 @@ TESTS = [test_trig_table_native, test_trig_equals_native, test_page, test_views,
          test_redisplay_on_demand, test_drag, test_address_shows_view, test_address_follows_view, test_readout,
          test_save_png, test_bad_address, test_marks_field, test_picture_cloud, test_picture_range_address,
          test_bad_pictures, test_picture_jpeg_drop_paste, test_range_without_picture, test_slider_keys,
-         test_slider_pointer, test_pick, test_separate_picks, test_separate_refusals, test_code_panel,
-         test_save_mask, test_units, test_set_of_pictures, test_set_kept, test_video_frames]
+         test_slider_step_calls, test_slider_pointer, test_pick, test_separate_picks, test_separate_refusals,
+         test_code_panel, test_save_mask, test_units, test_set_of_pictures, test_set_kept, test_video_frames]
 
 
 def main(argv):
