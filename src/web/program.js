@@ -25,8 +25,7 @@ export const canvas = document.querySelector('canvas');
 // The picture arrives whole and opaque with every frame, and nothing is drawn
 // on it with the canvas's own operations: a plain bitmap (willReadFrequently),
 // not one kept on the graphics card, is the cheaper place to put it, and the
-// frame then does not wait on the browser's graphics process (in headless
-// Chromium on 2 cores the median frame fell by a quarter to a third).
+// frame then does not wait on the browser's graphics process.
 const ctx = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
 const status = document.getElementById('status');
 
