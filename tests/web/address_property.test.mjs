@@ -2,16 +2,24 @@
 // throws, what it takes is within bounds, and the address written back from
 // what it took reads as the same view, with nothing left out.
 // The parser is the site's (./web build): it imports the table of options
-// the build makes from the programs' own; HSV_SITE names another site.
+// the build makes from the programs' own; HSV_SITE names another site. The
+// two are read as ES modules from a folder of their own, which says so: the
+// site itself carries nothing but the page.
 // Run: /usr/bin/node --test tests/web/   (HSV_SEED=n repeats a run)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const site = process.env.HSV_SITE ?? fileURLToPath(new URL('../../build-web/site', import.meta.url));
+const modules = mkdtempSync(path.join(os.tmpdir(), 'hsv-address-'));
+process.on('exit', () => rmSync(modules, { recursive: true, force: true }));
+writeFileSync(path.join(modules, 'package.json'), '{ "type": "module" }\n');
+for (const file of ['address.js', 'options_table.js']) copyFileSync(path.join(site, file), path.join(modules, file));
 const { ANGLES, FLAGS, UNITS, defaultView, formatAddress, parseAddress } =
-  await import(pathToFileURL(path.join(site, 'address.js')).href);
+  await import(pathToFileURL(path.join(modules, 'address.js')).href);
 
 const seed = Number(process.env.HSV_SEED ?? Date.now() % 1000000);
 const CASES = 4000;
