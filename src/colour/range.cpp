@@ -12,8 +12,8 @@
 
 namespace {
 
-// Each unit's name, its largest hue and largest saturation or value, and its
-// steps round the hue circle (degrees count no steps: they answer opencv's).
+// Each unit's name, its largest hue and largest saturation or value, and the
+// steps of a turn round the hue circle.
 struct UnitsRow {
     Units units;
     const char* name;
@@ -21,7 +21,7 @@ struct UnitsRow {
     int hue_steps;
 };
 const UnitsRow kUnits[] = {
-    {Units::kDegrees, "degrees", 360, 100, 180},
+    {Units::kDegrees, "degrees", 360, 100, 360},
     {Units::kOpenCv, "opencv", 179, 255, 180},
     {Units::kOpenCvFull, "opencv-full", 255, 255, 256},
 };
@@ -255,7 +255,7 @@ HsvRange convert_range(const HsvRange& r, Units u, bool* wider)
     }
     HsvRange out;
     double h1 = 0, h2 = 0;
-    if (!hull.band(degrees ? 360.0 : hue_steps(u), &h1, &h2)) {
+    if (!hull.band(hue_steps(u), &h1, &h2)) {
         // Nothing is held: the ends scaled across, which hold nothing either.
         HsvRange d = range_in_degrees(r);
         double turn = degrees ? 1.0 : hue_steps(u) / 360.0, level = degrees ? 1.0 : 2.55;

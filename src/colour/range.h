@@ -27,7 +27,8 @@ bool parse_units(const std::string& text, Units* u, std::string* error);
 // 100, 179 and 255, 255 and 255.
 double hue_top(Units u);
 double level_top(Units u);
-// Steps round the hue circle in the opencv units: 180 or 256.
+// The steps of a turn round the hue circle: 360 degrees, or 180 or 256 in
+// the opencv units.
 int hue_steps(Units u);
 
 // Reads "H1-H2,S1-S2,V1-V2" in the units (spaces ignored). On failure

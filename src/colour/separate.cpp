@@ -29,7 +29,7 @@ HsvRange narrowed(const HsvRange& r, const HsvRange& f, const PickedColour* pick
     if (x.s1 > x.s2 || x.v1 > x.v2) return r;
     if (whole_circle(f)) return x;
     PickFigures score = count_picks(x, picks, n);
-    const double turn = r.units == Units::kDegrees ? 360.0 : hue_steps(r.units);
+    const double turn = hue_steps(r.units);
     const double room = hue_arc(f.h1, f.h2, turn);
     HsvRange best = x;
     double best_arc = whole_circle(r) ? turn : hue_arc(r.h1, r.h2, turn);

@@ -11,7 +11,7 @@ enum class Kind {
     kFlag,       // no value
     kWhole,      // a whole number within its limits
     kPoint,      // X,Y: two whole numbers, each within its limits
-    kColour,     // a colour as colour/colour_text.h reads it
+    kColour,     // a colour as colour/colour_text.h reads it, read by the program that takes it
     kUnits,      // a units name, read once the walk is done, with the range
     kRange,      // H1-H2,S1-S2,V1-V2 as text, read in the units once the walk is done
     kTolerance,  // H,S,V as text, read in the units once the walk is done

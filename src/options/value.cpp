@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "colour/colour_text.h"
 #include "colour/printable.h"
 #include "options/options.h"
 #include "options/reader.h"
@@ -46,12 +45,6 @@ bool read_value(const Option& option, const std::string& name, OptionValue* v, s
         return read_whole(name, v->text, option.whole, &v->number, error);
     case Kind::kPoint:
         return read_point(option, name, v, error);
-    case Kind::kColour: {
-        Colour c;
-        if (parse_colour(v->text, &c, error)) return true;
-        *error = name + ": " + *error;
-        return false;
-    }
     case Kind::kName:
         if (!v->text.empty()) return true;
         *error = name + ": the file name is empty";
@@ -59,6 +52,7 @@ bool read_value(const Option& option, const std::string& name, OptionValue* v, s
     case Kind::kOutFile:
         return out_file(name, v->text, error);
     case Kind::kFlag:
+    case Kind::kColour:
     case Kind::kUnits:
     case Kind::kRange:
     case Kind::kTolerance:

@@ -63,7 +63,7 @@ void fill_record()
     memcpy(r.full, full, sizeof full);
     r.set = page_range.set ? 1 : 0;
     r.units = u == Units::kOpenCv ? 1 : u == Units::kOpenCvFull ? 2 : 0;
-    r.hue_steps = u == Units::kDegrees ? int(hue_top(u)) : hue_steps(u);
+    r.hue_steps = hue_steps(u);
     Bounds8 boxes[2];
     r.boxes = page_range.set ? opencv_bounds(page_range.range, boxes) : 0;
     for (int b = 0; b < 2; b++)
