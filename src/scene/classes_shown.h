@@ -1,0 +1,28 @@
+// Colour classes in the solid: each class's range outlined in the class's
+// colour, as the range's shape is drawn, and the cloud's colours each in the
+// colour of the first class whose range holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "colour/classes.h"
+
+// The classes shown (null or empty: none). Every front end that takes
+// classes points it at them and calls classes_changed() whenever they change.
+extern const ColourClasses* classes_shown;
+// Which class the range's own shape (range_shape.h) already draws, 1-based,
+// so that its outline is not drawn twice (0: none).
+extern int class_selected;
+
+// After classes_shown or a class's range changes: the cloud's class colours
+// are worked out again at the next frame.
+void classes_changed();
+
+// The outlines, over the frame after the range's shape; nothing without
+// classes.
+void draw_class_shapes();
+
+// The colour a cloud point of colour rgb is drawn in with classes shown:
+// its class's colour, or, in no class, dimmed as colours outside a range
+// are (cloud_dim()).
+uint32_t class_point_colour(uint32_t rgb);
