@@ -1,0 +1,28 @@
+#include "image/labeller.h"
+
+#include <cstdlib>
+#include <new>
+
+Labeller::Labeller(const ColourClasses& classes) : classes_(classes)
+{
+    known_ = static_cast<uint8_t*>(calloc(size_t(1) << 24, 1));
+    if (!known_) throw std::bad_alloc();
+}
+
+Labeller::~Labeller()
+{
+    free(known_);
+}
+
+uint8_t Labeller::learn(uint32_t rgb)
+{
+    uint8_t label = uint8_t(class_of(classes_, rgb));
+    known_[rgb] = uint8_t(label + 1);
+    return label;
+}
+
+void Labeller::row(const uint8_t* rgba, int width, uint8_t* labels)
+{
+    for (int x = 0; x < width; x++, rgba += 4)
+        labels[x] = rgba[3] == 0 ? 0 : label(uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2]);
+}
