@@ -6,7 +6,13 @@
 Labeller::Labeller(const ColourClasses& classes) : classes_(classes)
 {
     known_ = static_cast<uint8_t*>(calloc(size_t(1) << 24, 1));
-    if (!known_) throw std::bad_alloc();
+    if (!known_) {
+#if defined(__cpp_exceptions)
+        throw std::bad_alloc();
+#else
+        abort();  // built without exceptions (the page's module), as a failed new stops there
+#endif
+    }
 }
 
 Labeller::~Labeller()
