@@ -4,7 +4,8 @@ import struct
 import zlib
 
 SIGNATURE = b"\x89PNG\r\n\x1a\n"
-FORMATS = {0: ("grey", 1), 2: ("rgb", 3), 4: ("grey+alpha", 2), 6: ("rgba", 4)}
+# (A palette picture's rows are its indices.)
+FORMATS = {0: ("grey", 1), 2: ("rgb", 3), 3: ("palette", 1), 4: ("grey+alpha", 2), 6: ("rgba", 4)}
 
 
 def read(path):

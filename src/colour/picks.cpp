@@ -49,14 +49,14 @@ static size_t slot(PickTable* t, uint32_t rgb)
     }
 }
 
-void repick(PickTable* t, uint32_t rgb, uint8_t was, uint8_t now)
+void repick(PickTable* t, uint32_t rgb, uint8_t was, uint8_t now, uint32_t n)
 {
     if (now == was) return;
     size_t i = slot(t, rgb & 0xffffff);
-    if (was == kPickObject) t->object[i]--, t->object_pixels--;
-    if (was == kPickBackground) t->background[i]--, t->background_pixels--;
-    if (now == kPickObject) t->object[i]++, t->object_pixels++;
-    if (now == kPickBackground) t->background[i]++, t->background_pixels++;
+    if (was == kPickObject) t->object[i] -= n, t->object_pixels -= n;
+    if (was == kPickBackground) t->background[i] -= n, t->background_pixels -= n;
+    if (now == kPickObject) t->object[i] += n, t->object_pixels += n;
+    if (now == kPickBackground) t->background[i] += n, t->background_pixels += n;
     if (now == kPickBoth) t->both = true;
 }
 

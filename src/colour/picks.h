@@ -26,8 +26,8 @@ struct PickTable {
 void clear_picks(PickTable* t);
 
 // A pixel of colour 0xRRGGBB whose kinds went from 'was' to 'now' (each 0
-// to 3; 'now' holds 'was').
-void repick(PickTable* t, uint32_t rgb, uint8_t was, uint8_t now);
+// to 3; 'now' holds 'was'); n such pixels at once.
+void repick(PickTable* t, uint32_t rgb, uint8_t was, uint8_t now, uint32_t n = 1);
 
 // Every picked pixel of an RGBA row: kinds[x] its kinds (0: not picked).
 void pick_row(PickTable* t, const uint8_t* rgba, const uint8_t* kinds, int width);

@@ -1,16 +1,27 @@
 // The address: the part after '#' names the view, the range and the marks
-// with hsv-snapshot's option names ("#tilt=120&turn=30&prism&mark=orange").
-// Pure functions, no page: parseAddress() reads one into a view with the
-// reasons for the parts it leaves out, formatAddress() writes one back,
-// leaving out what is the default.
+// with hsv-snapshot's option names ("#tilt=120&turn=30&prism&mark=orange"),
+// and the page's colour classes with names of its own. Pure functions, no
+// page: parseAddress() reads one into a view with the reasons for the parts
+// it leaves out, formatAddress() writes one back, leaving out what is the
+// default.
 
-import { OPTIONS } from './options_table.js';
+import { OPTIONS as PROGRAMS_OPTIONS } from './options_table.js';
+
+// The page's own parts, which no program takes: each colour class, "NAME"
+// or "NAME RANGE" as a classes file writes a class (the selected class's
+// range is the range's part), kept in a list under 'classes', and which
+// class is selected, counted from 1.
+const OPTIONS = [
+  ...PROGRAMS_OPTIONS,
+  { name: 'class', kind: 'class', repeats: true, field: 'classes' },
+  { name: 'selected', kind: 'whole', repeats: false, lo: 1, hi: 254, start: 1, unit: 'classes' },
+];
 
 // The flags in the order an address lists them.
 export const FLAGS = OPTIONS.filter((o) => o.kind === 'flag').map((o) => o.name);
 
 // lowest, highest, default
-export const ANGLES = Object.fromEntries(OPTIONS.filter((o) => o.kind === 'whole').map((o) => [o.name, [o.lo, o.hi, o.start]]));
+export const ANGLES = Object.fromEntries(PROGRAMS_OPTIONS.filter((o) => o.kind === 'whole').map((o) => [o.name, [o.lo, o.hi, o.start]]));
 
 // The units a range may be written in; the first is the default.
 export const UNITS = OPTIONS.find((o) => o.kind === 'units').names;
@@ -35,12 +46,19 @@ const KINDS = {
   },
   range: { start: () => '', keep: (v) => v.trim(), written: (o, v) => v, text: encodeURIComponent },
   colour: { start: () => '', missing: 'needs a colour', written: (o, v) => v, text: encodeURIComponent },
+  class: {
+    start: () => '',
+    missing: 'needs a name',
+    refuse: (o, v) => (v.trim() ? '' : 'needs a name'),
+    keep: (v) => v.trim().replace(/\s+/g, ' '),
+    text: encodeURIComponent,
+  },
 };
 
 // A value that may be given again and again is kept in a list, under the
 // option's plural ("marks").
 const listed = (o) => o.repeats && o.kind !== 'flag';
-const field = (o) => (listed(o) ? `${o.name}s` : o.name);
+const field = (o) => o.field ?? (listed(o) ? `${o.name}s` : o.name);
 
 // The start view: what an empty address names.
 export function defaultView() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/colour_set.h"
+#include "image/labeller.h"
 #include "scene/cloud.h"
 #include "scene/frame.h"
 #include "web/web.h"
@@ -60,4 +61,16 @@ uint64_t live_pixels_in(const HsvRange& r, ColourSet* inside)
         in += b[3] != 0 && inside->test(uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2]);
     }
     return in;
+}
+
+void live_labels(Labeller& labeller, uint64_t* per_label, uint64_t* all)
+{
+    uint64_t n = 0;
+    for (uint32_t p : pixels) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(&p);
+        if (b[3] == 0) continue;
+        per_label[labeller.label(uint32_t(b[0]) << 16 | uint32_t(b[1]) << 8 | b[2])]++;
+        n++;
+    }
+    *all = n;
 }

@@ -5,8 +5,9 @@
 // Remove last pick and the picks' Clear. Each is seen on the document as it
 // passes: before the control's own handler (the capturing phase), the page
 // as it was, and after it (the bubbling phase), the page as it became; a
-// step keeps the range as written, the units, the lines that said what they
-// gave, and the picks of each picture that changed. Ctrl+Z (Cmd+Z) undoes
+// step keeps the range as written, every class's range and the selected
+// class, the units, the lines that said what they gave, and the picks of
+// each picture that changed. Ctrl+Z (Cmd+Z) undoes
 // a step, Ctrl+Shift+Z or Ctrl+Y redoes it, except in a text field, which
 // keeps its own undo of the text typed. Picks belong to their picture:
 // undoing or redoing them shows that picture (its pixels are counted
@@ -16,6 +17,7 @@ import { units, setUnits, useRange, rangeWanted, settleRange } from './range.js'
 import { picture } from './picture.js';
 import { items, showItem } from './set.js';
 import { recountShown, loosePicks, describePicks } from './picks.js';
+import { classRanges, restoreClassRanges, classIndexOf } from './classes.js';
 import { on, emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
@@ -40,14 +42,17 @@ let looseOwner = { picks: loosePicks, loose: true };
 
 const present = (owner) => (owner.loose ? owner === looseOwner : items.includes(owner));
 
-const copy = (list) => list.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 }));
+const copy = (list) => list.map(({ kind, x0, y0, x1, y1, cls }) => ({ kind, x0, y0, x1, y1, cls }));
 const samePicks = (a, b) => a.length === b.length &&
-  a.every((p, i) => ['kind', 'x0', 'y0', 'x1', 'y1'].every((k) => p[k] === b[i][k]));
+  a.every((p, i) => ['kind', 'x0', 'y0', 'x1', 'y1', 'cls'].every((k) => p[k] === b[i][k]));
+// The picks whose classes are still there (an object pick goes with its class).
+const living = (list) => list.filter((p) => p.kind !== 1 || classIndexOf(p.cls) >= 0);
 
-// What a step keeps of the page.
+// What a step keeps of the page: the range (the selected class's), every
+// class's range, the units, the lines that said what they gave.
 function snapshot() {
   return {
-    page: { units, range: rangeWanted(), note: unitsNote.textContent, info: pickInfo.textContent },
+    page: { units, range: rangeWanted(), classes: classRanges(), note: unitsNote.textContent, info: pickInfo.textContent },
     picks: new Map([looseOwner, ...items].map((owner) => [owner, copy(owner.picks)])),
     shown: picture?.item || null,
   };
@@ -74,7 +79,8 @@ function commit() {
     if (!samePicks(was, list)) picks.push({ owner, before: was, after: list });
   }
   const b = before.page, a = after.page;
-  if (!picks.length && b.range === a.range && b.units === a.units) return;
+  const sameClasses = JSON.stringify(b.classes) === JSON.stringify(a.classes);
+  if (!picks.length && b.range === a.range && b.units === a.units && sameClasses) return;
   undos.push({ name, before: b, after: a, picks, shown: after.shown });
   if (undos.length > LIMIT) undos.shift();
   redos.length = 0;
@@ -96,7 +102,7 @@ async function restore(step, side) {
   if (page.units !== units) setUnits(page.units);
   for (const c of changes) {
     const { owner } = c;
-    owner.picks.splice(0, owner.picks.length, ...copy(c[side]));
+    owner.picks.splice(0, owner.picks.length, ...living(copy(c[side])));
     if (owner.loose || picture?.item === owner) recountShown();
     else if (!owner.picks.length) program.picks_drop(owner.key);
     else if (!(await showItem(owner))) owner.picks.length = 0; // unreadable now: its picks go
@@ -104,7 +110,7 @@ async function restore(step, side) {
   // The picture the step was taken on shown again, where others were shown for it.
   const shown = step.shown;
   if (changes.length && shown && present(shown) && picture?.item !== shown) await showItem(shown);
-  useRange(page.range);
+  if (restoreClassRanges(page.classes)) useRange(page.range);
   rangeError.textContent = '';
   unitsNote.textContent = page.note;
   pickError.textContent = '';

@@ -14,6 +14,7 @@
 //   set.js      the set of pictures: the list, frames of a camera or video
 //   store.js    the set kept in the browser for the next visit
 //   history.js  Undo and Redo of the range and the picks
+//   classes.js  the colour classes: their list, the selected one, the labels
 //   events.js   what more than one of them follows
 import { canvas, program, viewState, startProgram, startFrames, onFrame, drawn, SPECIAL } from './program.js';
 import { FLAGS, parseAddress, formatAddress } from './address.js';
@@ -28,6 +29,7 @@ import './set.js';
 import './history.js';
 import { restore } from './store.js';
 import { startCode } from './code.js';
+import { startClasses, classParts, applyClassParts } from './classes.js';
 import { on, emit } from './events.js';
 
 const { left: LEFT, up: UP, right: RIGHT, down: DOWN } = SPECIAL;
@@ -38,7 +40,7 @@ const note = byId('note');
 const rangeField = byId('range');
 const rangeError = byId('range-error');
 
-// --- the address: the view, the range and the marks ---
+// --- the address: the view, the range, the marks and the classes ---
 
 // Each flag of the address: the part of the program's view it reads, and
 // the value the flag stands for.
@@ -48,7 +50,7 @@ const FLAG_STATE = {
 };
 
 function currentView() {
-  const view = { tilt: viewState('tilt'), turn: viewState('turn'), units, range: rangeSet, marks: markLabels() };
+  const view = { tilt: viewState('tilt'), turn: viewState('turn'), units, range: rangeSet, marks: markLabels(), ...classParts() };
   for (const name of FLAGS) view[name] = viewState(FLAG_STATE[name][0]) === FLAG_STATE[name][1];
   return view;
 }
@@ -86,9 +88,13 @@ function applyAddress() {
     const why = addMark(text);
     if (why) ignored.push(`mark=${text} (${why})`);
   }
-  // The units first: the range is written in them.
+  // The units first: the ranges are written in them. Then the classes, and
+  // the range: the selected class's (where classes are named without it,
+  // the one its class's part gives).
   if (v.units !== units) setUnits(v.units);
-  const why = v.range === rangeSet ? '' : setRange(v.range);
+  ignored.push(...applyClassParts(v.classes, v.selected));
+  const range = v.range || !v.classes.length ? v.range : rangeSet;
+  const why = range === rangeSet ? '' : setRange(range);
   if (why) ignored.push(`range=${v.range} (${why})`);
   rangeField.value = rangeSet;
   rangeError.textContent = '';
@@ -222,11 +228,14 @@ onFrame(() => {
   addressChanged();
 });
 on('range', addressChanged);
+on('classes', addressChanged);
+on('picks', addressChanged);
 
 startProgram().then(async () => {
   startRange();
   startRing();
   startCode();
+  startClasses();
   const restorePictures = await restore();
   applyAddress();
   addressApplied = true;

@@ -14,6 +14,7 @@ import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
 import { spaceHeld } from './zoom.js';
 import { rangeSet, useRange } from './range.js';
 import { items } from './set.js';
+import { selectedClassId, classes, selectedIndex } from './classes.js';
 import { on, emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
@@ -34,9 +35,11 @@ const toleranceError = byId('tolerance-error');
 
 const OBJECT = 1, BACKGROUND = 2;
 
-// The picks on the picture shown, each { kind, x0, y0, x1, y1 } in the
+// The picks on the picture shown, each { kind, x0, y0, x1, y1, cls } in the
 // picture's pixels (its item's, or the loose ones of a picture outside the
-// set), and box, the shown pixels that stand for them ({ x0, y0, x1, y1 }).
+// set), cls the program's id of the class an object pick is of (0 for the
+// background's), and box, the shown pixels that stand for them
+// ({ x0, y0, x1, y1 }).
 const loose = [];
 let picks = loose;
 
@@ -65,7 +68,7 @@ function add(pick) {
   const t0 = performance.now();
   eachBand(y0, y1, (rgba, y, n) => {
     const t = performance.now();
-    seen += program.pick_rows(y, n, x0, x1, kind);
+    seen += program.pick_rows(y, n, x0, x1, kind, pick.cls || 0);
     counting += performance.now() - t;
   });
   took.count = counting;
@@ -186,7 +189,7 @@ function pick(rect, kind) {
   const ready = program.pick_start();
   if (!ready) return refuse(programText());
   if (ready === 2) recount();
-  const p = { kind, x0, y0, x1, y1 };
+  const p = { kind, x0, y0, x1, y1, cls: kind === OBJECT ? selectedClassId() : 0 };
   if (!add(p)) return refuse('Those pixels are fully transparent: they have no colour.');
   picks.push(p);
   const why = fitPicks();
@@ -224,6 +227,12 @@ function fitPicks() {
   const counted = program.picks_background() ? ` (${objectPicks} object, ${every.length - objectPicks} background)` : '';
   const pictures = items.filter((item) => item.picks.length).length;
   const over = pictures > 1 ? ` on ${pictures} pictures` : '';
+  if (how === 3) {
+    // The other classes fitted; the selected one has no object picks, and keeps its range.
+    pickInfo.textContent = `${plural(every.length, 'pick')}${over}: none of ${classes()[selectedIndex()].name} yet`;
+    followRange();
+    return '';
+  }
   pickInfo.textContent = `${plural(every.length, 'pick')}${counted}${over}, ${plural(n, 'colour')}: range ${range}` +
     (how === 2 ? '. Nothing tells these picks apart better than the range that holds the object.' : '') +
     (note ? `. ${note[0].toUpperCase()}${note.slice(1)}.` : '');
@@ -331,8 +340,22 @@ pickClear.addEventListener('click', () => {
   refit(false);
 });
 
-// The picks of every picture, as the store keeps them.
-export const picksToStore = (item) => item.picks.map(({ kind, x0, y0, x1, y1 }) => ({ kind, x0, y0, x1, y1 }));
+// A class's picks gone with it (the program has let go of them): the
+// classes left fitted to the picks that remain (refit), or not.
+export function dropClassPicks(id, refitting = true) {
+  const had = allPicks().length;
+  for (const list of [loose, ...items.map((item) => item.picks)]) {
+    const kept = list.filter((p) => p.kind !== OBJECT || p.cls !== id);
+    list.splice(0, list.length, ...kept);
+  }
+  if (refitting && had) refit(false);
+  else followRange();
+}
+
+// The picks of every picture, as the store keeps them: an object pick's
+// class by its place in the list, counted from 1.
+export const picksToStore = (item, classIndex) => item.picks.map(({ kind, x0, y0, x1, y1, cls }) =>
+  (kind === OBJECT ? { kind, x0, y0, x1, y1, cls: classIndex(cls) + 1 } : { kind, x0, y0, x1, y1 }));
 
 function setTolerance() {
   if (!program) return;
@@ -382,6 +405,8 @@ on('picks-dropped', () => {
 });
 
 on('range', () => followRange(true));
+// Another class selected: its figures and marks (the range's 'range' came first).
+on('classes', () => followRange(true));
 // The picture zoomed or moved: the marks and outlines follow it.
 on('view', drawMarks);
 

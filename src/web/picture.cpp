@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "colour/conversion.h"
 #include "image/colour_set.h"
 #include "image/colour_tally.h"
+#include "image/labeller.h"
 #include "image/range_count.h"
 #include "scene/cloud.h"
 #include "web/web.h"
@@ -165,10 +167,11 @@ EXPORT("picture_rows") void web_picture_rows(int n)
 }
 
 // The count picture_count() made last: the range, and the pixels of the
-// picture on show inside it (valid: counted from its tally).
+// picture on show inside it (valid: counted from its tally; any: of the
+// picture on show, a camera's frame too) and in all.
 static HsvRange counted_for;
-static uint64_t counted_in = 0;
-static bool counted = false;
+static uint64_t counted_in = 0, counted_all = 0;
+static bool counted = false, counted_any = false;
 
 bool picture_counted(const HsvRange& r, uint64_t* in)
 {
@@ -179,7 +182,26 @@ bool picture_counted(const HsvRange& r, uint64_t* in)
 
 void picture_uncount()
 {
-    counted = false;
+    counted = counted_any = false;
+}
+
+bool picture_last_count(const HsvRange& r, uint64_t* in, uint64_t* all)
+{
+    if (!counted_any || !any_on_show || !same_range(counted_for, r)) return false;
+    *in = counted_in;
+    *all = counted_all;
+    return true;
+}
+
+const ColourTally* picture_tally()
+{
+    return any_on_show && !on_show().live ? on_show().tally : nullptr;
+}
+
+bool picture_last_step(const std::vector<uint32_t>** changed, uint64_t* serial)
+{
+    if (!picture_tally()) return *serial = 0, false;
+    return on_show().count->last_changes(changed, serial);
 }
 
 const ColourSet* picture_count(const HsvRange& r, uint64_t* in, uint64_t* all)
@@ -189,7 +211,9 @@ const ColourSet* picture_count(const HsvRange& r, uint64_t* in, uint64_t* all)
     *all = p.live ? p.colours->pixels() : p.tally->pixels();
     counted_for = r;
     counted_in = *in;
+    counted_all = *all;
     counted = !p.live;
+    counted_any = true;
     return inside;
 }
 
@@ -206,6 +230,7 @@ bool picture_finish()
     last = 1 - last;
     filling = nullptr;
     any_on_show = true;
+    counted = counted_any = false;
     dimmed_of = nullptr;
     std::vector<uint32_t>().swap(by_colour_start);
     std::vector<uint32_t>().swap(by_colour_at);
@@ -232,12 +257,57 @@ EXPORT("picture_prepare") void web_picture_prepare()
     if (by_colour_start.empty()) index_copy(p);
 }
 
-// The shown copy of the picture on show, dimmed outside the range: RGBA,
-// copy_w x copy_h as given to shown_begin().
+// The colour 0xRRGGBB of an RGBA pixel read as a little-endian word.
+static uint32_t rgb_of_word(uint32_t w)
+{
+    return (w & 0xff) << 16 | (w & 0xff00) | (w >> 16 & 0xff);
+}
+
+// The shown copy as the labels show it (labelled_pixel()): a camera's frame
+// labelled pixel by pixel, a picture colour by colour, from its colours'
+// labels; fully transparent pixels stay as they are.
+static std::vector<uint8_t> copy_labelled;
+
+static const uint8_t* label_copy(const ReadPicture& p)
+{
+    const std::vector<uint8_t>& from = p.copy;
+    copy_labelled.resize(from.size());
+    uint8_t* to = copy_labelled.data();
+    const uint8_t* labels = p.live ? nullptr : picture_colour_labels();
+    if (!labels) {
+        Labeller& labeller = page_labeller();
+        for (size_t i = 0; i < from.size(); i += 4) {
+            uint32_t w;
+            memcpy(&w, &from[i], 4);
+            if (w >> 24) w = labelled_pixel(w, labeller.label(rgb_of_word(w)));
+            memcpy(to + i, &w, 4);
+        }
+        return to;
+    }
+    if (by_colour_start.empty()) index_copy(p);
+    memcpy(to, from.data(), from.size());
+    const size_t colours = by_colour_start.size() - 1;
+    for (size_t k = 0; k < colours; k++)
+        for (uint32_t j = by_colour_start[k]; j < by_colour_start[k + 1]; j++) {
+            const size_t i = size_t(by_colour_at[j]) * 4;
+            uint32_t w;
+            memcpy(&w, &from[i], 4);
+            w = labelled_pixel(w, labels[k]);
+            memcpy(to + i, &w, 4);
+        }
+    return to;
+}
+
+// The shown copy of the picture on show, dimmed outside the range (or as
+// the labels show it): RGBA, copy_w x copy_h as given to shown_begin().
 EXPORT("shown_pixels") uint8_t* web_copy_dimmed()
 {
     const ReadPicture& p = on_show();
     const std::vector<uint8_t>& from = p.copy;
+    if (labels_shown()) {
+        dimmed_of = nullptr;  // dimmed anew when the labels are put away
+        return const_cast<uint8_t*>(label_copy(p));
+    }
     const std::vector<uint32_t>* changed = nullptr;
     uint64_t serial = 0;
     bool step = !p.live && p.count && p.count->last_changes(&changed, &serial);
@@ -325,6 +395,17 @@ EXPORT("view_keep") int web_view_keep(int n)
 // without a range).
 EXPORT("view_shown") uint8_t* web_view_shown()
 {
+    if (labels_shown()) {
+        Labeller& labeller = page_labeller();
+        view_dim_pixels.resize(view_raw_pixels.size());
+        for (size_t i = 0; i < view_raw_pixels.size(); i += 4) {
+            uint32_t w;
+            memcpy(&w, &view_raw_pixels[i], 4);
+            if (w >> 24) w = labelled_pixel(w, labeller.label(rgb_of_word(w)));
+            memcpy(&view_dim_pixels[i], &w, 4);
+        }
+        return view_dim_pixels.data();
+    }
     if (!cloud_inside) return view_raw_pixels.data();
     view_dim_pixels.resize(view_raw_pixels.size());
     dim_outside(view_raw_pixels.data(), view_dim_pixels.data(), int(view_raw_pixels.size() / 4), *cloud_inside);

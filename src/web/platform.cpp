@@ -15,6 +15,8 @@
 //   range.cpp     the range, units, tolerance, fits, a slider's move
 //   record.cpp    the record of the range the page reads after a change
 //   picks.cpp     picks of the object and its background on the picture
+//   classes.cpp   the colour classes: the selected one's range is the range
+//   code.cpp      the range, or every class, as code to paste
 #include <GL/glut.h>
 
 #include <cstdint>
@@ -125,4 +127,19 @@ std::string text_arg(int n)
 {
     if (n < 0 || n > (int)sizeof text) n = 0;
     return std::string(text, n);
+}
+
+// Text longer than the buffer (code to paste, a classes file), written by
+// the program for the page to read at long_text() up to its zero byte.
+static std::string long_text;
+
+int put_long_text(const std::string& s)
+{
+    long_text = s;
+    return (int)long_text.size();
+}
+
+EXPORT("long_text") const char* web_long_text()
+{
+    return long_text.c_str();
 }

@@ -105,6 +105,7 @@ export function drawn() {
 
 const latin1 = new TextDecoder('latin1');
 const utf8 = new TextEncoder();
+const utf8Decoder = new TextDecoder('utf-8');
 
 // The program's text: its first n bytes, or up to the zero byte.
 export function programText(n) {
@@ -143,8 +144,8 @@ export function viewState(name) {
 
 // The record of the range (web.h's PageRecord, at the offsets given there):
 // what every change of the range or the units leaves for the page. Its
-// ends, whole span, flag, units, code bounds and the texts of the range
-// are always those of the range set; its overlay lines, figures and share
+// ends, whole span, flag, units, code bounds, code and the texts of the
+// range are always those of the range set (and the classes); its overlay lines, figures and share
 // are as they were at the last change of the range.
 const recordText = (offset, size) => {
   const bytes = new Uint8Array(program.memory.buffer, recordAt + offset, size);
@@ -168,7 +169,43 @@ export const record = {
   figures: () => recordText(1064, 96),
   share: () => recordText(1160, 100),
   shownFigures: () => recordText(1260, 96),
+  // the code of the kind asked (code_kind()), UTF-8 where it lies ('' without a range)
+  code: () => {
+    const at = new DataView(program.memory.buffer).getUint32(recordAt + 1356, true), n = recordInt(1360);
+    return utf8Decoder.decode(new Uint8Array(program.memory.buffer, at, n));
+  },
 };
+
+// The classes' record (classes.cpp's ClassesRecord, at the offsets given
+// there): how many classes there are, the selected one, whether the picture
+// shows the labels, and each class as the list shows it. Names are UTF-8.
+let classesAt = 0;
+const ENTRY = 464;
+const utf8Text = (at, size) => {
+  const bytes = new Uint8Array(program.memory.buffer, at, size);
+  return utf8Decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+};
+const intAt = (at) => new DataView(program.memory.buffer).getInt32(at, true);
+
+export const classesRecord = {
+  count: () => intAt(classesAt),
+  selected: () => intAt(classesAt + 4), // 0-based
+  labels: () => intAt(classesAt + 8) !== 0,
+  labelled: () => intAt(classesAt + 12), // the classes that have a range
+  entry(i) {
+    const at = classesAt + 16 + ENTRY * i;
+    return {
+      id: intAt(at), set: intAt(at + 4) !== 0, colour: intAt(at + 8), label: intAt(at + 12),
+      name: utf8Text(at + 16, 72), text: utf8Text(at + 88, 256), share: utf8Text(at + 344, 24),
+      figures: utf8Text(at + 368, 96),
+    };
+  },
+};
+
+// The program's long text (code, a classes file): its first n bytes, UTF-8.
+export function longText(n) {
+  return utf8Decoder.decode(new Uint8Array(program.memory.buffer, program.long_text(), n));
+}
 
 // The C library's output calls, which only its printf's error path (a format
 // the program never uses) reaches: its text goes to the console.
@@ -206,6 +243,7 @@ export async function startProgram() {
     program.start();
     pixelsAt = program.pixels();
     recordAt = program.record();
+    classesAt = program.classes_record();
     viewAt = Array.from(new Uint32Array(program.memory.buffer, program.view_places(), VIEW.length));
     status.textContent = '';
   } catch (err) {

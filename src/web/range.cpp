@@ -26,28 +26,38 @@ void set_range(const HsvRange& r)
     ask_frame();
 }
 
+void apply_range(const HsvRange* r, const std::string& text)
+{
+    if (!r) {
+        page_range.set = range_shown = false;
+        range_to_cloud();
+        ask_frame();
+        record_ends_full();
+    } else {
+        set_range(*r);
+        record_ends(*r);
+    }
+    record_text(text);
+    class_follow_range(text);
+    fill_record();
+}
+
 // Sets the range to text, H1-H2,S1-S2,V1-V2 in the units, or clears it
 // (''). Returns false, with the parser's reason in text() and the range
 // and the record as they were, where it is none.
 static bool range_from_text(const std::string& text)
 {
     if (text.empty()) {
-        page_range.set = range_shown = false;
-        range_to_cloud();
-        ask_frame();
-        record_ends_full();
-    } else {
-        HsvRange r;
-        std::string error;
-        if (!parse_range(text, page_range.units, &r, &error)) {
-            put_text(error);
-            return false;
-        }
-        set_range(r);
-        record_ends(r);
+        apply_range(nullptr, text);
+        return true;
     }
-    record_text(text);
-    fill_record();
+    HsvRange r;
+    std::string error;
+    if (!parse_range(text, page_range.units, &r, &error)) {
+        put_text(error);
+        return false;
+    }
+    apply_range(&r, text);
     return true;
 }
 
@@ -60,10 +70,9 @@ EXPORT("range") int web_range(int n)
     return range_from_text(text_arg(n)) ? 1 : 0;
 }
 
-// x as the page's script writes a number (String(x)): the fewest
-// significant digits that read back as x, positional from 1e-6 to 1e21,
-// else as d.ddde-n.
-static std::string number_text(double x)
+// The fewest significant digits that read back as x, positional from 1e-6
+// to 1e21, else as d.ddde-n.
+std::string number_text(double x)
 {
     if (x == 0) return "0";
     const std::string sign = x < 0 ? "-" : "";
@@ -128,11 +137,11 @@ EXPORT("tolerance") int web_tolerance(int n)
 }
 
 // Sets the units (0 degrees, 1 opencv, 2 opencv-full) of every range and
-// tolerance after it. The range set is converted to the nearest range in
-// them that holds every colour it holds, written to text() (empty without a
-// range), and the tolerance becomes the units' default. Returns 1, or 2
-// where the converted range holds colours the old one did not; 0 for no such
-// units.
+// tolerance after it. Every class's range is converted to the nearest range
+// in them that holds every colour it holds, the range set's written to
+// text() (empty without a range), and the tolerance becomes the units'
+// default. Returns 1, or 2 where the range set's converted range holds
+// colours the old one did not; 0 for no such units.
 EXPORT("units") int web_units(int u)
 {
     if (u < 0 || u > 2) return 0;
@@ -140,17 +149,16 @@ EXPORT("units") int web_units(int u)
     bool wider = false;
     page_range.units = to;
     page_range.tolerance = default_tolerance(to);
+    classes_to_units(to);
     if (!page_range.set) {
         record_ends_full();
+        class_follow_range("");
         fill_record();
         return put_text(""), 1;
     }
     HsvRange r = convert_range(page_range.range, to, &wider);
-    set_range(r);
-    record_ends(r);
     const std::string text = range_text(r);
-    record_text(text);
-    fill_record();
+    apply_range(&r, text);
     put_text(text);
     return wider ? 2 : 1;
 }

@@ -7,7 +7,8 @@
 // what it shows from the program's record of the range (program.js). The
 // hue ring moves the hue's ends the sliders' way (moveEnd). The program
 // keeps the ends, the units' tops and the rule of a move; the page asks it
-// and shows what it answers.
+// and shows what it answers. With colour classes the range is the selected
+// class's (classes.js).
 import { hsv, keep, program, programText, toProgram, fitsProgram, drawn, beforeNextFrame, record } from './program.js';
 import { UNITS } from './address.js';
 import { showDimmed } from './picture.js';
@@ -61,6 +62,14 @@ export function setRange(text) {
   if (!program.range(text ? toProgram(text) : 0)) return programText();
   rangeChanged();
   return '';
+}
+
+// The program set the range itself (another class selected): the field,
+// the sliders and whatever follows the range show it.
+export function followProgramRange() {
+  rangeChanged();
+  rangeField.value = rangeSet;
+  rangeError.textContent = '';
 }
 
 // A range from elsewhere (a slider, a pick): the field shows it too.

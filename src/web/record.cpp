@@ -21,7 +21,8 @@ static_assert(offsetof(PageRecord, full) == 48 && offsetof(PageRecord, set) == 9
                   offsetof(PageRecord, shown_key) == 160 && offsetof(PageRecord, text) == 168 &&
                   offsetof(PageRecord, wanted) == 424 && offsetof(PageRecord, lines) == 680 &&
                   offsetof(PageRecord, figures) == 1064 && offsetof(PageRecord, share) == 1160 &&
-                  offsetof(PageRecord, shown_figures) == 1260,
+                  offsetof(PageRecord, shown_figures) == 1260 && offsetof(PageRecord, code_at) == 1356 &&
+                  offsetof(PageRecord, code_length) == 1360,
               "the page reads the record at these offsets");
 
 // s into a field of n bytes, cut short, with a zero byte after it.
@@ -75,6 +76,8 @@ void fill_record()
     r.shown_key = showing ? set_shown_key() : 0;
     put(r.share, sizeof r.share, r.shown_key ? cloud_share_text(r.shown_key) : "");
     put(r.shown_figures, sizeof r.shown_figures, r.shown_key ? picks_figures_text_of(r.shown_key) : "");
+    fill_code(&r.code_at, &r.code_length);
+    fill_classes();
 }
 
 // Where the record lies; the first time, it is first written, as the

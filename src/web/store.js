@@ -1,14 +1,16 @@
 // The set kept in the browser (IndexedDB), so that a reload or a closed tab
 // loses nothing: each picture as its file (a frame as its PNG), and one
-// record of the page: the pictures' order and picks, the one shown, the
-// address (the view, the range, the units and the marks), the tolerance and
-// whether the cloud shows every picture. Nothing leaves the browser. The
+// record of the page: the pictures' order and picks (an object pick with
+// its class's place in the list), the one shown, the address (the view, the
+// range, the units, the marks and the classes), the tolerance and whether
+// the cloud shows every picture. Nothing leaves the browser. The
 // record carries the version of its layout: one from another version is
 // refused whole, with a line, never half-read.
 import { hsv } from './program.js';
 import { oneLine, picture } from './picture.js';
 import { items, restoreItem, showItem, clearSet, cloudAllOn, setCloudAll, showSetControls } from './set.js';
 import { picksToStore, toleranceText, restoreTolerance, describePicks } from './picks.js';
+import { classIndexOf, classIdAt } from './classes.js';
 import { on } from './events.js';
 
 const DB = 'hsv-page';
@@ -79,7 +81,7 @@ function pageRecord() {
   return {
     layout: LAYOUT,
     order: items.map((item) => item.id),
-    picks: Object.fromEntries(items.map((item) => [item.id, picksToStore(item)])),
+    picks: Object.fromEntries(items.map((item) => [item.id, picksToStore(item, classIndexOf)])),
     shown: shown ? shown.id : null,
     address: location.hash,
     tolerance: toleranceText(),
@@ -130,7 +132,8 @@ async function readAll() {
 
 // Whether a stored page record is one this page reads whole.
 function readable(page, byId) {
-  const rect = (p) => p && (p.kind === 1 || p.kind === 2) && ['x0', 'y0', 'x1', 'y1'].every((k) => Number.isInteger(p[k]) && p[k] >= 0);
+  const rect = (p) => p && (p.kind === 1 || p.kind === 2) && ['x0', 'y0', 'x1', 'y1'].every((k) => Number.isInteger(p[k]) && p[k] >= 0) &&
+    (p.cls === undefined || (Number.isInteger(p.cls) && p.cls >= 1));
   return page && page.layout === LAYOUT && Array.isArray(page.order) && typeof page.address === 'string' &&
     typeof page.tolerance === 'string' && typeof page.pickInfo === 'string' && page.picks && typeof page.picks === 'object' &&
     page.order.every((id) => byId.has(id) && Array.isArray(page.picks[id]) && page.picks[id].every(rect)) &&
@@ -175,7 +178,10 @@ export async function restore() {
       let shown = null;
       for (const id of page.order) {
         const p = byId.get(id);
-        const item = { key: 0, id, name: p.name, blob: p.blob, picks: page.picks[id].map((r) => ({ ...r })) };
+        // An object pick's class by its place in the list the address gave
+        // (the first where there is no such class).
+        const picks = page.picks[id].map((r) => ({ ...r, cls: r.kind === 1 ? classIdAt((r.cls ?? 1) - 1) : 0 }));
+        const item = { key: 0, id, name: p.name, blob: p.blob, picks };
         if (!(await restoreItem(item))) lost++;
         else if (id === page.shown) shown = item;
       }
@@ -220,4 +226,4 @@ byId('forget').addEventListener('click', async () => {
 
 on('stored-picture', keepPicture);
 on('removed-picture', dropPicture);
-for (const what of ['set', 'picks', 'range', 'address', 'units', 'picture']) on(what, () => savePage());
+for (const what of ['set', 'picks', 'range', 'address', 'units', 'picture', 'classes']) on(what, () => savePage());

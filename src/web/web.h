@@ -9,11 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "colour/classes.h"
 #include "colour/fit.h"
 #include "colour/range.h"
 
 class ColourSet;
 class ColourTally;
+class Labeller;
 
 #define EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -26,6 +30,9 @@ int text_buffer_size();
 int put_text(const std::string& s);
 // The first n bytes the page wrote (none where n is out of bounds).
 std::string text_arg(int n);
+// Text longer than the buffer (code, a classes file), for the page to read
+// at long_text(): writes s and a zero byte; returns its length.
+int put_long_text(const std::string& s);
 
 // --- band.cpp: the band buffer ---
 
@@ -71,6 +78,15 @@ int source_at(int i, int n, int size);
 // The zoomed view's pixels as the page sampled them (RGBA, undimmed): n of
 // them, the canvas's size.
 const uint8_t* view_pixels(size_t* n);
+// The tally of the picture on show (null for none, or a camera's frame).
+const ColourTally* picture_tally();
+// What the last count on the picture on show changed: true with the tally's
+// colours that changed sides where it stepped from the range before; *serial
+// counts the counts (RangeCount::last_changes()).
+bool picture_last_step(const std::vector<uint32_t>** changed, uint64_t* serial);
+// The last count on the picture on show (a camera's frame too), where it was
+// of range r: its pixels inside and in all.
+bool picture_last_count(const HsvRange& r, uint64_t* in, uint64_t* all);
 
 // --- cloud.cpp: which colours are the cloud ---
 
@@ -83,10 +99,18 @@ std::string cloud_share_text(int key);
 
 // --- picks.cpp: the picks' figures under the range set ---
 
-// "precision P% recall R%" of every picture's picks, and of picture key's
-// alone ("" without a range, or without background picks).
+// "precision P% recall R%" of every picture's picks for the selected class,
+// and of picture key's alone ("" without a range, or without background
+// picks).
 std::string picks_figures_text();
 std::string picks_figures_text_of(int key);
+// The same of class i's picks (0-based) under range r: its object picks
+// against the background's and every other class's.
+std::string class_figures_text(int i, const HsvRange& r);
+// A number that changes whenever the picks do.
+uint64_t picks_version();
+// The class named id is gone: its object picks with it.
+void picks_class_drop(int id);
 
 // --- camera.cpp: a camera's frames ---
 
@@ -97,6 +121,8 @@ void live_end();                            // the frame is all in
 void live_drop();                           // no frame kept
 // The frame on show's pixels in the range: inside gets its colours in it.
 uint64_t live_pixels_in(const HsvRange& r, ColourSet* inside);
+// The frame on show's pixels of each label: pixels[label] of *all.
+void live_labels(Labeller& labeller, uint64_t* pixels, uint64_t* all);
 
 // --- range.cpp: the range set and the units ---
 
@@ -110,6 +136,11 @@ extern PageRange page_range;
 // Sets the range the page fitted (already in the units) and writes it to
 // the text buffer, as "range" would.
 void set_range(const HsvRange& r);
+// Sets the range r (null: none), written as text, as the range set: in the
+// solid, the picture, the selected class and the record.
+void apply_range(const HsvRange* r, const std::string& text);
+// x as the page's script writes a number (String(x)).
+std::string number_text(double x);
 
 // --- record.cpp: what a change of the range leaves for the page ---
 
@@ -133,6 +164,8 @@ struct PageRecord {
     char figures[96];        // 1064  precision and recall of every picture's picks ('' without)
     char share[100];         // 1160  the picture on show's pixels inside ('' outside the set or without a range)
     char shown_figures[96];  // 1260  the same figures of its picks alone
+    uint32_t code_at;        // 1356  the code of the kind asked (code.cpp), UTF-8: where it lies
+    int32_t code_length;     // 1360  and its bytes (0: no range to write)
 };
 extern PageRecord page_record;
 // The sliders' ends: the units' whole span, or range r's.
@@ -141,8 +174,9 @@ void record_ends(const HsvRange& r);
 // The range as written, and the range the sliders' last move made.
 void record_text(const std::string& text);
 void record_wanted(const std::string& text);
-// Writes the rest of the record from the range set, the cloud, the picks and
-// the set.
+// Writes the rest of the record from the range set, the cloud, the picks,
+// the set and the classes (with the code), and the classes' record
+// (fill_classes()).
 void fill_record();
 
 // --- sets.cpp: the set of pictures and their counts ---
@@ -169,3 +203,40 @@ uint64_t set_all_in(const HsvRange& r, const uint64_t* shown_in, ColourSet* insi
 // a picture or any).
 std::string set_share_text(int key, const uint64_t* shown_in);
 std::string set_share_all_text(const uint64_t* shown_in);
+
+// --- classes.cpp: the colour classes, the selected one's range the range set ---
+
+// The range set changed (written as text): the selected class's range
+// follows it, and what the classes show.
+void class_follow_range(const std::string& text);
+// The units changed to u: every class's range but the selected one's
+// becomes the nearest in them that holds every colour it held.
+void classes_to_units(Units u);
+// The classes (at least one) and the selected one, 0-based; each class's id,
+// which the picks name it by.
+int class_count();
+int class_selected_index();
+int class_id_at(int i);
+const std::string& class_name_at(int i);
+// Class i (not the selected one) fitted to the picks: its range, as written.
+void class_fitted(int i, const std::string& text, const HsvRange& r);
+// The classes that have a range, in order: label k is the k-th of them.
+const ColourClasses& labelled_classes();
+// Whether the picture shows the labels, and a picture pixel (RGBA as a
+// little-endian word) as they show it: tinted half-way to its class's
+// colour, or in no class (label 0) dimmed as outside a range.
+bool labels_shown();
+uint32_t labelled_pixel(uint32_t rgba, int label);
+// The labels of the picture on show's colours (its tally's, in order),
+// made where they are not; null without a tally.
+const uint8_t* picture_colour_labels();
+// The labeller of the classes as they are (made anew after a change).
+Labeller& page_labeller();
+// Writes the classes' record.
+void fill_classes();
+
+// --- code.cpp: the range, or every class, as code to paste ---
+
+// The code of the kind the page asked for, of the range set or every class,
+// as the record gives it: where it lies and its length.
+void fill_code(uint32_t* at, int32_t* length);

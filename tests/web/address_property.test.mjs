@@ -33,7 +33,7 @@ function random(s) {
   };
 }
 
-const NAMES = [...Object.keys(ANGLES), ...FLAGS, 'range', 'mark', 'zoom', '', 'TILT', 'mark%3D', 'ti%6Ct'];
+const NAMES = [...Object.keys(ANGLES), ...FLAGS, 'range', 'mark', 'class', 'selected', 'zoom', '', 'TILT', 'mark%3D', 'ti%6Ct'];
 const PIECES = [
   '0', '7', '75', '180', '181', '359', '360', '-0', '-1', '+5', '1e2', '0x10', '٣', ' 5', '5 ', '1.5', '00090',
   '%', '%2', '%zz', '%E0', '%ED%A0%80', '%25', '%26', '%3D', '%23', '%20', '%00', '%0A', '&', '=', '#', '##',

@@ -38,6 +38,9 @@ timeout 600 /usr/bin/python3 tests/web/zoom_test.py build-web/site "$native/hsv-
 # its accessibility audit (axe-core, installed by scripts/setup.sh test).
 timeout 900 /usr/bin/python3 tests/web/workbench_test.py build-web/site "$native/hsv-snapshot" \
   build-web/tests/workbench-out || status=1
+# Colour classes: picks of several, the label view, their code, kept over a reload.
+timeout 600 /usr/bin/python3 tests/web/classes_test.py build-web/site "$native/hsv-snapshot" \
+  build-web/tests/classes-out || status=1
 # The page's lock-down: its headers, text that stays text, the policy's refusals.
 timeout 300 /usr/bin/python3 tests/web/security_test.py build-web/site || status=1
 exit $status
