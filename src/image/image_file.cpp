@@ -29,7 +29,7 @@ struct PngRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[300] = "", warning[200] = "";
-    std::unique_ptr<uint8_t[]> pixels;
+    std::unique_ptr<uint8_t[]> pixels, labels;
     std::unique_ptr<png_bytep[]> rows;
 
     explicit PngRead(FILE* file) : f(file) {}
@@ -138,11 +138,11 @@ bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason
     size_t bytes = labels ? png_get_channels(r.png, r.info) : 4;
     if (png_get_rowbytes(r.png, r.info) != size_t(width) * bytes)
         png_error(r.png, labels ? "cannot read as labels" : "cannot convert to RGBA");
-    std::unique_ptr<uint8_t[]> label_row(labels ? png_buffer<uint8_t>(r.png, width, width, height) : nullptr);
+    if (labels) r.labels.reset(png_buffer<uint8_t>(r.png, width, width, height));
     // Hands a row on: as it is, or as a label a pixel.
     auto give = [&](const uint8_t* p) {
         if (!labels) return row(p, int(width));
-        uint8_t* out = label_row.get();
+        uint8_t* out = r.labels.get();
         for (png_uint_32 x = 0; x < width; x++, p += bytes) {
             bool clear = bytes == 2 ? p[1] == 0 : p[0] < palette_alphas && palette_alpha[p[0]] == 0;
             out[x] = clear ? kUnlabelledLevel : p[0];
