@@ -130,10 +130,12 @@ int main(int argc, char** argv)
         printf("one picture, 4 classes: one range's share %.0f ms; --classes-file %.0f ms (%.2f); with --labels-out "
                "%.0f ms (%.2f, peak %.0f MB)\n",
                share, lines, lines / share, map, map / share, map_peak / 1024.0);
+        fflush(stdout);  // before the next child is forked
     }
 
     printf("%-9s %11s %11s %6s %11s %11s %6s %8s %8s\n", "pictures", "alone wall", "--train", "ratio", "alone CPU",
            "--train", "ratio", "peak MB", "alone");
+    fflush(stdout);
     for (int n : sizes) {
         // Taking turns, three rounds, the best of each: the machine's slow
         // spells then fall on neither.
@@ -159,6 +161,7 @@ int main(int argc, char** argv)
         }
         printf("%-9d %8.0f ms %8.0f ms %6.2f %8.0f ms %8.0f ms %6.2f %8.0f %8.0f\n", n, alone, train, train / alone,
                alone_cpu, train_cpu, train_cpu / alone_cpu, peak / 1024.0, alone_peak / 1024.0);
+        fflush(stdout);
     }
     printf("(target: wall ratio <= 1.0 with both cores free, peak under 300 MB)\n");
     return 0;

@@ -199,8 +199,12 @@ bool PngStream::begin(const std::string& path, int width, int height, int type, 
     }
     errno = 0;
     png_init_io(s_->png, s_->f);
-    png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, kFilter);
-    png_set_compression_level(s_->png, kLevel);
+    // A palette's indices do not follow one another as levels do, so no
+    // filter helps them; and a label map is big and its runs long, so the
+    // fastest compression loses little.
+    bool indexed = type == PNG_COLOR_TYPE_PALETTE;
+    png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : kFilter);
+    png_set_compression_level(s_->png, indexed ? 1 : kLevel);
     png_set_IHDR(s_->png, s_->info, width, height, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
     png_color palette[256];

@@ -1,7 +1,11 @@
 #include "range/classes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
@@ -222,27 +226,38 @@ std::string notes_of(const std::string& name, const Learnt& s, const char* what)
 }
 
 // Learns each class's range from its colours against every other labelled
-// colour, fails naming a class that has none.
+// colour, the classes spread over the cores; fails naming a class that has
+// none.
 bool learn_classes(const KindCounts& c, const RangeOptions& o, const char* where, std::vector<Learnt>* learnt,
                    std::string* notes, std::string* error)
 {
-    std::vector<PickedColour> colours;
-    for (size_t k = 0; k < o.class_names.size(); k++) {
-        colours.clear();
-        for (size_t i = 0; i < c.rgb.size(); i++) {
-            const uint32_t* count = c.of(i);
-            uint32_t all = 0;
-            for (int j = 0; j < c.kinds; j++) all += count[j];
-            colours.push_back(PickedColour{c.rgb[i], count[k + 1], all - count[k + 1]});
-        }
+    size_t n = o.class_names.size();
+    for (size_t k = 0; k < n; k++)
         if (c.pixels[k + 1] == 0) {
             *error = std::string("no ") + where + " pixel is labelled " + std::to_string(k + 1) + " ('" +
                      printable(o.class_names[k]) + "')";
             return false;
         }
-        learnt->push_back(learn_range(colours.data(), colours.size(), o.tolerance, o.units));
-        *notes += notes_of(printable(o.class_names[k]), learnt->back(), "labelled pixels");
-    }
+    learnt->assign(n, Learnt{});
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        std::vector<PickedColour> colours(c.rgb.size());
+        for (size_t k; (k = next++) < n;) {
+            for (size_t i = 0; i < c.rgb.size(); i++) {
+                const uint32_t* count = c.of(i);
+                uint32_t all = 0;
+                for (int j = 0; j < c.kinds; j++) all += count[j];
+                colours[i] = PickedColour{c.rgb[i], count[k + 1], all - count[k + 1]};
+            }
+            (*learnt)[k] = learn_range(colours.data(), colours.size(), o.tolerance, o.units);
+        }
+    };
+    size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min(cores, n); t++) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < n; k++) *notes += notes_of(printable(o.class_names[k]), (*learnt)[k], "labelled pixels");
     return true;
 }
 
@@ -265,6 +280,109 @@ bool save(const RangeOptions& o, const ColourClasses& c, std::string* error)
 {
     return o.save_classes.empty() || write_text_file(o.save_classes, classes_text(c), error);
 }
+
+// The label map written on another core while the picture is read: rows go
+// over in blocks, two at most waiting, and are labelled and compressed
+// there, so that reading and writing overlap.
+class MapWriter {
+public:
+    MapWriter(const ColourClasses& c, const std::string& path) : labeller_(c), path_(path)
+    {
+        palette_.push_back(0);
+        for (const ColourClass& k : c.list) palette_.push_back(class_colour(k.range));
+    }
+    ~MapWriter() { stop(); }
+
+    // One row of a picture 'height' rows high.
+    void row(const uint8_t* rgba, int width, int height)
+    {
+        if (!worker_.joinable()) {
+            width_ = width;
+            height_ = height;
+            block_.reserve(size_t(width) * 4 * kRows);
+            worker_ = std::thread([this] { work(); });
+        }
+        block_.insert(block_.end(), rgba, rgba + size_t(width) * 4);
+        if (block_.size() == size_t(width) * 4 * kRows) hand_over();
+    }
+
+    // The file renamed into place once every row is written; false with
+    // *error when it could not be.
+    bool finish(std::string* error)
+    {
+        if (!worker_.joinable()) return true;  // no rows: nothing to write
+        if (!block_.empty()) hand_over();
+        stop();
+        if (ok_) ok_ = map_.finish(&error_);
+        if (!ok_) *error = error_;
+        return ok_;
+    }
+
+private:
+    static constexpr size_t kRows = 64;
+
+    void hand_over()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        moved_.wait(hold, [this] { return full_.size() < 2; });
+        full_.push_back(std::move(block_));
+        if (!spare_.empty()) {
+            block_ = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        block_.clear();
+        moved_.notify_all();
+    }
+
+    void stop()
+    {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ending_ = true;
+        }
+        moved_.notify_all();
+        worker_.join();
+    }
+
+    void work()
+    {
+        ok_ = map_.open_palette(path_, width_, height_, palette_.data(), int(palette_.size()), &error_);
+        std::vector<uint8_t> labels(static_cast<size_t>(width_));
+        for (;;) {
+            std::vector<uint8_t> rows;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                moved_.wait(hold, [this] { return !full_.empty() || ending_; });
+                if (full_.empty()) return;
+                rows = std::move(full_.front());
+                full_.pop_front();
+                moved_.notify_all();
+            }
+            for (size_t at = 0; ok_ && at < rows.size(); at += size_t(width_) * 4) {
+                labeller_.row(rows.data() + at, width_, labels.data());
+                map_.row(labels.data());
+            }
+            std::lock_guard<std::mutex> hold(lock_);
+            spare_.push_back(std::move(rows));
+        }
+    }
+
+    Labeller labeller_;
+    std::string path_;
+    std::vector<uint32_t> palette_;
+    PngStream map_;
+    int width_ = 0, height_ = 0;
+    bool ok_ = true;
+    std::string error_;
+    std::vector<uint8_t> block_;
+    std::thread worker_;
+    std::mutex lock_;
+    std::condition_variable moved_;
+    std::deque<std::vector<uint8_t>> full_;
+    std::vector<std::vector<uint8_t>> spare_;
+    bool ending_ = false;
+};
 
 }  // namespace
 
@@ -473,35 +591,21 @@ Training apply_classes(const RangeOptions& o)
         t.error = o.classes_file + ": " + t.error;
         return failed(2);
     }
-    std::vector<uint32_t> palette{0};
-    for (const ColourClass& k : c.list) palette.push_back(class_colour(k.range));
-
     ColourTally tally;
     tally.clear();
-    Labeller labeller(c);
-    PngStream map;
-    bool opened = false, ok = true;
-    std::string map_error;
-    std::vector<uint8_t> labels;
+    std::unique_ptr<MapWriter> map;
+    if (!o.labels_out.empty()) map.reset(new MapWriter(c, o.labels_out));
     ImageInfo info;
     bool read = read_image(
         o.picture,
         [&](const uint8_t* rgba, int width) {
             tally.add_row(rgba, width);
-            if (o.labels_out.empty() || !ok) return;
-            if (!opened) {
-                opened = true;
-                ok = map.open_palette(o.labels_out, info.width, info.height, palette.data(), int(palette.size()),
-                                      &map_error);
-                labels.resize(size_t(width));
-            }
-            labeller.row(rgba, width, labels.data());
-            if (ok) map.row(labels.data());
+            if (map) map->row(rgba, width, info.height);
         },
         &info, &t.error);
     if (!read) return failed(2);  // the map's temporary file goes with 'map'
-    if (opened && ok) ok = map.finish(&map_error);
-    if (!ok) {
+    std::string map_error;
+    if (map && !map->finish(&map_error)) {
         t.error = map_error;
         return failed(1);
     }
