@@ -2,8 +2,13 @@
 // each with a PNG mask), as whole processes: wall time against the sum of
 // `hsv-range RANGE PICTURE` on each picture alone, and peak memory.
 //
-// Usage: train-bench [PICTURES...] (default 8 16). The pictures and masks
-// are made once in /tmp and kept.
+// With --classes, four colour classes instead: --train --classes over the
+// set (labels of four ellipses, 8-bit grey as cv2.imwrite writes them)
+// against the same sum, and the label map of one picture (--classes-file
+// --labels-out) against `hsv-range RANGE PICTURE` on it.
+//
+// Usage: train-bench [--classes] [PICTURES...] (default 8 16). The pictures,
+// masks and labels are made once in /tmp and kept.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,21 +65,77 @@ void make(int i, std::string* picture, std::string* mask)
     }
 }
 
+// Picture i's labels of four classes: four ellipses, labelled 1 to 4, on
+// the background (0).
+std::string make_labels(int i)
+{
+    std::string path = "/tmp/hsv-train-bench-" + std::to_string(i) + "-labels.png";
+    if (exists(path)) return path;
+    PngPicture m;
+    m.width = kWidth;
+    m.height = kHeight;
+    m.colour_type = PNG_COLOR_TYPE_GRAY;
+    m.samples.reserve(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            uint8_t label = 0;
+            for (int k = 0; k < 4; k++)
+                if (std::hypot((x - 600 - 900 * k - 40 * i) / 400.0, (y - 700 - 500 * (k % 2)) / 500.0) < 1)
+                    label = uint8_t(k + 1);
+            m.samples.push_back(label);
+        }
+    write_file(path + ".tmp", encode_png(m));
+    rename((path + ".tmp").c_str(), path.c_str());
+    return path;
+}
+
+const char kClassesFile[] = "/tmp/hsv-train-bench.classes";
+
+void write_classes_file()
+{
+    FILE* f = fopen(kClassesFile, "w");
+    fputs("units opencv\nred 170-8,80-255,60-255\norange 5-22,60-255,60-255\ngreen 35-85,40-255,30-255\n"
+          "blue 95-130,70-255,40-255\n",
+          f);
+    fclose(f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; i++) sizes.push_back(atoi(argv[i]));
+    bool classes = argc > 1 && std::string(argv[1]) == "--classes";
+    for (int i = classes ? 2 : 1; i < argc; i++) sizes.push_back(atoi(argv[i]));
     if (sizes.empty()) sizes = {8, 16};
     int most = 0;
     for (int n : sizes) most = std::max(most, n);
     std::vector<std::string> pictures(most), masks(most);
     fprintf(stderr, "making %d pictures of %d x %d and their masks in /tmp (once) ...\n", most, kWidth, kHeight);
     for (int i = 0; i < most; i++) make(i, &pictures[i], &masks[i]);
+    if (classes) {
+        for (int i = 0; i < most; i++) masks[i] = make_labels(i);
+        write_classes_file();
+        // The label map of one picture against one range's share of it.
+        double share = 1e300, map = 1e300, lines = 1e300;
+        long map_peak = 0;
+        for (int round = 0; round < 3; round++) {
+            share = std::min(share, run({HSV_RANGE_BIN, "--units", "opencv", "170-8,80-255,60-255", pictures[0]}).wall);
+            Times t = run({HSV_RANGE_BIN, "--classes-file", kClassesFile, pictures[0], "--labels-out",
+                           "/tmp/hsv-train-bench-map.png"});
+            map = std::min(map, t.wall);
+            map_peak = std::max(map_peak, t.peak_kb);
+            lines = std::min(lines, run({HSV_RANGE_BIN, "--classes-file", kClassesFile, pictures[0]}).wall);
+        }
+        printf("one picture, 4 classes: one range's share %.0f ms; --classes-file %.0f ms (%.2f); with --labels-out "
+               "%.0f ms (%.2f, peak %.0f MB)\n",
+               share, lines, lines / share, map, map / share, map_peak / 1024.0);
+        fflush(stdout);  // before the next child is forked
+    }
 
     printf("%-9s %11s %11s %6s %11s %11s %6s %8s %8s\n", "pictures", "alone wall", "--train", "ratio", "alone CPU",
            "--train", "ratio", "peak MB", "alone");
+    fflush(stdout);
     for (int n : sizes) {
         // Taking turns, three rounds, the best of each: the machine's slow
         // spells then fall on neither.
@@ -92,6 +153,7 @@ int main(int argc, char** argv)
             alone_cpu = std::min(alone_cpu, sum_cpu);
             std::vector<std::string> args = {HSV_RANGE_BIN, "--train"};
             for (int i = 0; i < n; i++) args.push_back(pictures[i] + ":" + masks[i]);
+            if (classes) args.insert(args.end(), {"--classes", "a,b,c,d"});
             Times t = run(args);
             train = std::min(train, t.wall);
             train_cpu = std::min(train_cpu, t.cpu);
@@ -99,6 +161,7 @@ int main(int argc, char** argv)
         }
         printf("%-9d %8.0f ms %8.0f ms %6.2f %8.0f ms %8.0f ms %6.2f %8.0f %8.0f\n", n, alone, train, train / alone,
                alone_cpu, train_cpu, train_cpu / alone_cpu, peak / 1024.0, alone_peak / 1024.0);
+        fflush(stdout);
     }
     printf("(target: wall ratio <= 1.0 with both cores free, peak under 300 MB)\n");
     return 0;

@@ -29,7 +29,7 @@ struct PngRead {
     png_structp png = nullptr;
     png_infop info = nullptr;
     char message[300] = "", warning[200] = "";
-    std::unique_ptr<uint8_t[]> pixels;
+    std::unique_ptr<uint8_t[]> pixels, labels;
     std::unique_ptr<png_bytep[]> rows;
 
     explicit PngRead(FILE* file) : f(file) {}
@@ -76,7 +76,10 @@ T* png_buffer(png_structp png, size_t n, png_uint_32 width, png_uint_32 height)
     return p;
 }
 
-bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason)
+// With 'labels', a palette or grey PNG of 8 bits or fewer is read as a
+// byte a pixel: its palette index or grey level, kUnlabelledLevel where the
+// pixel is fully transparent.
+bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason, bool labels = false)
 {
     PngRead r(f);
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, png_fail, png_warn);
@@ -101,33 +104,68 @@ bool read_png(FILE* f, const ImageRow& row, ImageInfo* info, std::string* reason
         *reason = too_many_pixels(width, height);
         return false;
     }
-    // To 8-bit RGBA, whatever the colour type and depth; 16-bit samples are
-    // rounded, v * 255 / 65535 to the nearest.
-    png_set_scale_16(r.png);
-    png_set_expand(r.png);
-    png_set_gray_to_rgb(r.png);
-    if (!(png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS))
-        png_set_filler(r.png, 0xff, PNG_FILLER_AFTER);
+    int type = png_get_color_type(r.png, r.info);
+    // A label's index: the palette's index (with its alpha from tRNS), or the
+    // grey level (with its alpha, as 8 bits).
+    png_bytep palette_alpha = nullptr;
+    int palette_alphas = 0;
+    if (labels) {
+        if ((type != PNG_COLOR_TYPE_PALETTE && type != PNG_COLOR_TYPE_GRAY && type != PNG_COLOR_TYPE_GRAY_ALPHA) ||
+            png_get_bit_depth(r.png, r.info) > 8) {
+            *reason = "labels are a palette or grey PNG of 8 bits or fewer, not " + std::string(
+                type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA
+                    ? "16-bit grey" : "colour");
+            return false;
+        }
+        if (type == PNG_COLOR_TYPE_PALETTE) {
+            png_set_packing(r.png);
+            if (png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+                png_get_tRNS(r.png, r.info, &palette_alpha, &palette_alphas, nullptr);
+        } else {
+            png_set_expand(r.png);
+        }
+    } else {
+        // To 8-bit RGBA, whatever the colour type and depth; 16-bit samples are
+        // rounded, v * 255 / 65535 to the nearest.
+        png_set_scale_16(r.png);
+        png_set_expand(r.png);
+        png_set_gray_to_rgb(r.png);
+        if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(r.png, r.info, PNG_INFO_tRNS))
+            png_set_filler(r.png, 0xff, PNG_FILLER_AFTER);
+    }
     int passes = png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
-    if (png_get_rowbytes(r.png, r.info) != size_t(width) * 4) png_error(r.png, "cannot convert to RGBA");
+    size_t bytes = labels ? png_get_channels(r.png, r.info) : 4;
+    if (png_get_rowbytes(r.png, r.info) != size_t(width) * bytes)
+        png_error(r.png, labels ? "cannot read as labels" : "cannot convert to RGBA");
+    if (labels) r.labels.reset(png_buffer<uint8_t>(r.png, width, width, height));
+    // Hands a row on: as it is, or as a label a pixel.
+    auto give = [&](const uint8_t* p) {
+        if (!labels) return row(p, int(width));
+        uint8_t* out = r.labels.get();
+        for (png_uint_32 x = 0; x < width; x++, p += bytes) {
+            bool clear = bytes == 2 ? p[1] == 0 : p[0] < palette_alphas && palette_alpha[p[0]] == 0;
+            out[x] = clear ? kUnlabelledLevel : p[0];
+        }
+        row(out, int(width));
+    };
 
     if (info) *info = ImageInfo{int(width), int(height), "PNG"};
     if (passes == 1) {
-        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * 4, width, height));
+        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * bytes, width, height));
         for (png_uint_32 y = 0; y < height; y++) {
             png_read_row(r.png, r.pixels.get(), nullptr);
-            row(r.pixels.get(), int(width));
+            give(r.pixels.get());
         }
     } else {
         // Adam7 spreads every row over seven passes, so libpng's row API needs
         // the whole picture at once: 4 bytes a pixel, 48 MB for 12 megapixels,
         // 4 GiB at the limit.
-        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * height * 4, width, height));
+        r.pixels.reset(png_buffer<uint8_t>(r.png, size_t(width) * height * bytes, width, height));
         r.rows.reset(png_buffer<png_bytep>(r.png, height, width, height));
-        for (png_uint_32 y = 0; y < height; y++) r.rows[y] = r.pixels.get() + size_t(y) * width * 4;
+        for (png_uint_32 y = 0; y < height; y++) r.rows[y] = r.pixels.get() + size_t(y) * width * bytes;
         png_read_image(r.png, r.rows.get());
-        for (png_uint_32 y = 0; y < height; y++) row(r.rows[y], int(width));
+        for (png_uint_32 y = 0; y < height; y++) give(r.rows[y]);
     }
     // Up to IEND, so that a file cut short after its pixels is still refused.
     png_read_end(r.png, nullptr);
@@ -278,7 +316,9 @@ struct FileCloser {
 
 }  // namespace
 
-bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error)
+// Opens the file and reads it by its first bytes: a JPEG (unless 'labels')
+// or a PNG.
+static bool read_file(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error, bool labels)
 {
     std::string reason;
     bool ok = false;
@@ -295,9 +335,12 @@ bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, s
     } else if (n == 0) {
         reason = "empty file";
     } else if (n >= sizeof kJpegSignature && memcmp(head, kJpegSignature, sizeof kJpegSignature) == 0) {
-        ok = read_jpeg(file.get(), head, n, row, info, &reason);
+        if (labels)
+            reason = "labels are a palette or grey PNG, not a JPEG (whose levels are not kept exactly)";
+        else
+            ok = read_jpeg(file.get(), head, n, row, info, &reason);
     } else if (n == sizeof kPngSignature && memcmp(head, kPngSignature, n) == 0) {
-        ok = read_png(file.get(), row, info, &reason);
+        ok = read_png(file.get(), row, info, &reason, labels);
     } else if (memcmp(head, kPngSignature, n) == 0 || memcmp(head, kJpegSignature, std::min(n, sizeof kJpegSignature)) == 0) {
         reason = "truncated";
     } else {
@@ -305,4 +348,14 @@ bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, s
     }
     if (!ok) *error = (path == "-" ? std::string("standard input") : path) + ": " + reason;
     return ok;
+}
+
+bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error)
+{
+    return read_file(path, row, info, error, false);
+}
+
+bool read_labels(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error)
+{
+    return read_file(path, row, info, error, true);
 }

@@ -31,3 +31,12 @@ using ImageRow = std::function<void(const uint8_t* rgba, int width)>;
 // "<file>: <reason>" in *error; rows delivered before the failure were part
 // of a picture that turned out bad, and the caller throws them away.
 bool read_image(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error);
+
+// The level a label picture gives a fully transparent pixel: unlabelled.
+constexpr uint8_t kUnlabelledLevel = 255;
+
+// Reads a picture of labels, a byte a pixel: a palette PNG's indices or an
+// 8-bit (or fewer) grey PNG's levels, fully transparent pixels (by the
+// palette's or the picture's alpha) kUnlabelledLevel. row() gets 'width'
+// labels. Any other PNG, or a JPEG, is refused with a line saying so.
+bool read_labels(const std::string& path, const ImageRow& row, ImageInfo* info, std::string* error);

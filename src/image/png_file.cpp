@@ -171,6 +171,18 @@ PngStream::~PngStream()
 
 bool PngStream::open(const std::string& path, int width, int height, std::string* error, bool grey)
 {
+    return begin(path, width, height, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA, nullptr, 0, error);
+}
+
+bool PngStream::open_palette(const std::string& path, int width, int height, const uint32_t* colours, int n,
+                             std::string* error)
+{
+    return begin(path, width, height, PNG_COLOR_TYPE_PALETTE, colours, n, error);
+}
+
+bool PngStream::begin(const std::string& path, int width, int height, int type, const uint32_t* colours, int n,
+                      std::string* error)
+{
     s_.reset(new State);
     s_->path = path;
     s_->f = open_temp(path, &s_->tmp, error);
@@ -187,10 +199,18 @@ bool PngStream::open(const std::string& path, int width, int height, std::string
     }
     errno = 0;
     png_init_io(s_->png, s_->f);
-    png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, kFilter);
-    png_set_compression_level(s_->png, kLevel);
-    png_set_IHDR(s_->png, s_->info, width, height, 8, grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    // A palette's indices do not follow one another as levels do, so no
+    // filter helps them; and a label map is big and its runs long, so the
+    // fastest compression loses little.
+    bool indexed = type == PNG_COLOR_TYPE_PALETTE;
+    png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : kFilter);
+    png_set_compression_level(s_->png, indexed ? 1 : kLevel);
+    png_set_IHDR(s_->png, s_->info, width, height, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_color palette[256];
+    for (int i = 0; i < n && i < 256; i++)
+        palette[i] = png_color{png_byte(colours[i] >> 16), png_byte(colours[i] >> 8), png_byte(colours[i])};
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(s_->png, s_->info, palette, n);
     png_write_info(s_->png, s_->info);
     return true;
 }
@@ -220,4 +240,14 @@ bool PngStream::finish(std::string* error)
     FILE* f = s_->f;
     s_->f = nullptr;
     return close_temp(f, s_->tmp, s_->path, ok, error);
+}
+
+bool write_text_file(const std::string& path, const std::string& text, std::string* error)
+{
+    std::string tmp;
+    FILE* f = open_temp(path, &tmp, error);
+    if (!f) return false;
+    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!ok) *error = strerror(errno);
+    return close_temp(f, tmp, path, ok, error);
 }

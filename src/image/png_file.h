@@ -19,6 +19,9 @@ struct Picture {
 // reason in *error.
 bool write_png(const std::string& path, const Picture& pic, bool alpha, std::string* error);
 
+// A text file written as write_png() writes a picture: whole or not at all.
+bool write_text_file(const std::string& path, const std::string& text, std::string* error);
+
 // Encodes the picture into an open stream; false with *error on failure.
 bool encode_png(FILE* f, const Picture& pic, bool alpha, std::string* error);
 
@@ -30,10 +33,16 @@ public:
     PngStream();
     ~PngStream();
     bool open(const std::string& path, int width, int height, std::string* error, bool grey = false);
+    // An 8-bit palette PNG of n colours (0xRRGGBB, 1 to 256): each pixel of
+    // a row is one byte, an index below n.
+    bool open_palette(const std::string& path, int width, int height, const uint32_t* colours, int n,
+                      std::string* error);
     void row(const uint8_t* pixels);  // width pixels of 4 or 1 bytes; errors are reported by finish()
     bool finish(std::string* error);
 
 private:
+    bool begin(const std::string& path, int width, int height, int type, const uint32_t* colours, int n,
+               std::string* error);
     struct State;
     std::unique_ptr<State> s_;
 };

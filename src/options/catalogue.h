@@ -47,6 +47,13 @@ inline constexpr Option per_picture = flag("--per-picture");
 inline constexpr Option json = flag("--json");
 inline constexpr Option tolerance = valued("--tolerance", Kind::kTolerance);
 
+// Colour classes: named ranges tried in order.
+inline constexpr Option classes = valued("--classes", Kind::kClassNames);
+inline constexpr Option colour_class = valued("--class", Kind::kClassName, Repeat::kAgain);
+inline constexpr Option save_classes = valued("--save-classes", Kind::kOutFile);
+inline constexpr Option classes_file = valued("--classes-file", Kind::kName);
+inline constexpr Option labels_out = valued("--labels-out", Kind::kOutFile);
+
 // The display toolkit's options that take a value: the viewer leaves them,
 // and the argument after them, to the toolkit.
 inline constexpr Option display = valued("-display", Kind::kToolkit, Repeat::kAgain);

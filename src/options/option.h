@@ -17,6 +17,8 @@ enum class Kind {
     kTolerance,  // H,S,V as text, read in the units once the walk is done
     kName,       // a file to read or write, '-' the standard stream: not empty
     kOutFile,    // a file written beside the program's output: not empty, not '-'
+    kClassName,  // a colour class's name (colour/classes.h)
+    kClassNames, // NAME,NAME,...: colour classes' names, none twice
     kToolkit,    // the display toolkit's, with the argument after it: left for it
 };
 

@@ -33,6 +33,7 @@ inline constexpr Option snapshot_rows[] = {
 
 inline constexpr Option range_rows[] = {
     help, version, opencv, fit, background, train, test, per_picture, json, tolerance, units, mask_out,
+    classes, colour_class, save_classes, classes_file, labels_out,
 };
 
 // The viewer has always let a later --range, --units or file replace an

@@ -1,7 +1,9 @@
 // Checking one option's value by its kind (options/reader.h).
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
+#include "colour/classes.h"
 #include "colour/printable.h"
 #include "options/options.h"
 #include "options/reader.h"
@@ -51,6 +53,16 @@ bool read_value(const Option& option, const std::string& name, OptionValue* v, s
         return false;
     case Kind::kOutFile:
         return out_file(name, v->text, error);
+    case Kind::kClassName:
+        if (valid_class_name(v->text, error)) return true;
+        *error = name + ": " + *error;
+        return false;
+    case Kind::kClassNames: {
+        std::vector<std::string> names;
+        if (parse_class_names(v->text, &names, error)) return true;
+        *error = name + ": " + *error;
+        return false;
+    }
     case Kind::kFlag:
     case Kind::kColour:
     case Kind::kUnits:

@@ -18,6 +18,7 @@
 #include "image/image_file.h"
 #include "image/range_out.h"
 #include "range/options.h"
+#include "range/classes.h"
 #include "range/train.h"
 
 namespace {
@@ -135,9 +136,9 @@ int fit(const RangeOptions& o)
     return print(s.text + "\n" + figures_text(s.figures) + "\n" + share(tally, s.range));
 }
 
-int train(const RangeOptions& o)
+// A task's text out, its notes to standard error, or its failure.
+int done(const Training& t)
 {
-    Training t = train_range(o);
     if (t.status != 0) return fail(t.status, t.error);
     for (size_t at = 0, end; (end = t.notes.find('\n', at)) != std::string::npos; at = end + 1)
         fail(0, t.notes.substr(at, end - at));
@@ -156,13 +157,16 @@ int main(int argc, char** argv)
     }
     if (o.help) return print(range_usage);
     if (o.version) return print(std::string("hsv-range ") + HSV_VERSION + "\n");
+    bool classes = !o.class_names.empty();
     switch (o.task) {
     case RangeOptions::kOpenCv:
         return opencv(o);
     case RangeOptions::kFit:
-        return fit(o);
+        return classes ? done(fit_classes(o)) : fit(o);
     case RangeOptions::kTrain:
-        return train(o);
+        return done(classes ? train_classes(o) : train_range(o));
+    case RangeOptions::kClasses:
+        return done(apply_classes(o));
     default:
         return share_of_picture(o);
     }

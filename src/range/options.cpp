@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "colour/classes.h"
 #include "colour/printable.h"
 #include "options/options.h"
 #include "options/reader.h"
@@ -13,6 +14,9 @@ const char range_usage[] =
     "       hsv-range --opencv RANGE\n"
     "       hsv-range --fit PICTURE X,Y[,R] ... [--not X,Y[,R] ...] [--fit ...] [--tolerance H,S,V]\n"
     "       hsv-range --train PICTURE:MASK ... [--test PICTURE:MASK ...] [--per-picture] [--json]\n"
+    "       hsv-range --train PICTURE:LABELS ... --classes NAME,NAME,... [--test ...] [--save-classes FILE]\n"
+    "       hsv-range --fit PICTURE --class NAME X,Y[,R] ... [--class NAME ...] [--not ...] [--save-classes FILE]\n"
+    "       hsv-range --classes-file FILE PICTURE [--labels-out LABELS.png]\n"
     "Each takes --units UNITS: degrees (the default), opencv or opencv-full.\n"
     "Checks a colour threshold without a display.\n"
     "\n"
@@ -47,6 +51,28 @@ const char range_usage[] =
     "                      (reads the training pictures twice)\n"
     "  --json              print one JSON object with the range, its OpenCV bounds and\n"
     "                      every figure instead\n"
+    "  --classes NAME,NAME,...\n"
+    "                      with --train: LABELS holds class indices (a palette or grey\n"
+    "                      PNG: 0 the background, k the k-th name, 255 or fully\n"
+    "                      transparent not labelled); print 'NAME RANGE' for each class,\n"
+    "                      the range that best separates its pixels from every other\n"
+    "                      labelled pixel, then 'NAME train: precision P% recall R%' (and\n"
+    "                      'test:'), then 'overlap: N pixels in more than one class's\n"
+    "                      range' (--json: with a confusion table)\n"
+    "  --class NAME X,Y[,R] ...\n"
+    "                      in a --fit, the picks of class NAME: each class's picks are\n"
+    "                      its object and every other class's background; prints\n"
+    "                      'NAME RANGE', 'NAME picks: precision P% recall R%' and\n"
+    "                      'NAME: N of M pixels inside (P%)' for each class, then the\n"
+    "                      overlap on the pictures\n"
+    "  --save-classes FILE write the classes file: 'units UNITS', then 'NAME RANGE' a line\n"
+    "  --classes-file FILE PICTURE\n"
+    "                      print 'NAME: N of M pixels inside (P%)' for each class of the\n"
+    "                      file, then the overlap line\n"
+    "  --labels-out FILE   also write the label map: an 8-bit palette PNG of the\n"
+    "                      picture's size, each pixel the index of the first class in\n"
+    "                      the file whose range holds its colour (0 none), each index's\n"
+    "                      colour the middle of its class's range\n"
     "  --tolerance H,S,V   widen the fitted range by H degrees and S and V percent,\n"
     "                      or whole steps in the opencv units (default 5,5,5; 3,13,13\n"
     "                      in opencv; 4,13,13 in opencv-full; 0,0,0 the smallest range);\n"
@@ -107,6 +133,9 @@ struct GroupArgs {
     std::vector<std::string> plain;
     size_t not_at = 0;  // with --not, the number of plain arguments before it, plus one
     bool not_twice = false;
+    // Each --class: the number of plain arguments before it, and its name.
+    std::vector<std::pair<size_t, std::string>> classes;
+    bool class_after_not = false;
 };
 
 // What the options gather, for the checks across them once all are read.
@@ -115,6 +144,7 @@ struct Walk {
     std::vector<GroupArgs> groups;   // one a --fit
     std::vector<std::string> train, test;
     bool opencv = false, tolerance = false, stray_not = false, train_given = false, test_given = false;
+    bool stray_class = false, classes_given = false;
     std::vector<std::string>* into = &plain;  // where plain arguments go
     std::string tolerance_text;
     RangeArg range;
@@ -156,6 +186,23 @@ static void take(Walk* walk, const Option& given, const OptionValue& v, RangeOpt
         walk->test_given = true;
         walk->into = &walk->test;
     }
+    if (given.is(option::classes)) {
+        walk->classes_given = true;
+        std::string unused;
+        parse_class_names(v.text, &o->class_names, &unused);  // checked as the option was read
+    }
+    if (given.is(option::colour_class)) {
+        if (walk->groups.empty()) {
+            walk->stray_class = true;
+        } else {
+            GroupArgs& group = walk->groups.back();
+            group.class_after_not = group.class_after_not || group.not_at;
+            group.classes.emplace_back(group.plain.size(), v.text);
+        }
+    }
+    if (given.is(option::save_classes)) o->save_classes = v.text;
+    if (given.is(option::classes_file)) o->classes_file = v.text;
+    if (given.is(option::labels_out)) o->labels_out = v.text;
     if (given.is(option::tolerance)) {
         walk->tolerance = true;
         walk->tolerance_text = v.text;
@@ -175,6 +222,29 @@ static bool check_together(const Walk& walk, RangeOptions* o, std::string* error
         *error = fit ? "give --not after a --fit's picks" : "--not goes with --fit";
         return false;
     }
+    if (walk.stray_class) {
+        *error = "--class goes with --fit: give it after a --fit's picture";
+        return false;
+    }
+    if (walk.classes_given && !walk.train_given) {
+        *error = "--classes goes with --train";
+        return false;
+    }
+    if (!o->classes_file.empty() && (walk.opencv || fit || walk.train_given)) {
+        *error = std::string("--classes-file and ") + (walk.opencv ? "--opencv" : fit ? "--fit" : "--train") +
+                 " together";
+        return false;
+    }
+    if (!o->labels_out.empty() && o->classes_file.empty()) {
+        *error = "--labels-out goes with --classes-file";
+        return false;
+    }
+    bool fit_classes = std::any_of(walk.groups.begin(), walk.groups.end(),
+                                   [](const GroupArgs& g) { return !g.classes.empty(); });
+    if (!o->save_classes.empty() && !(walk.train_given && walk.classes_given) && !fit_classes) {
+        *error = "--save-classes goes with --train --classes or --fit --class";
+        return false;
+    }
     if (walk.opencv && (fit || walk.train_given)) {
         *error = fit ? "--opencv and --fit together" : "--opencv and --train together";
         return false;
@@ -191,7 +261,14 @@ static bool check_together(const Walk& walk, RangeOptions* o, std::string* error
         *error = std::string(o->per_picture ? "--per-picture" : "--json") + " goes with --train";
         return false;
     }
-    if (walk.opencv) {
+    if (!o->classes_file.empty()) {
+        o->task = RangeOptions::kClasses;
+        if (walk.plain.size() != 1) {
+            *error = walk.plain.empty() ? "--classes-file needs a picture"
+                                        : "unexpected argument '" + printable(walk.plain[1]) + "'";
+            return false;
+        }
+    } else if (walk.opencv) {
         o->task = RangeOptions::kOpenCv;
         if (walk.plain.size() != 1) {
             *error = walk.plain.empty() ? "--opencv needs a range" : "--opencv takes one range, no picture";
@@ -226,9 +303,27 @@ static bool check_together(const Walk& walk, RangeOptions* o, std::string* error
             *error = "--not needs at least one X,Y";
             return false;
         }
+        if (!fit_classes) continue;
+        if (g.class_after_not) {
+            *error = "give --not after the classes' picks";
+            return false;
+        }
+        size_t first = g.classes.empty() ? (g.not_at ? g.not_at - 1 : g.plain.size()) : g.classes[0].first;
+        if (first > 1) {
+            *error = "'" + printable(g.plain[1]) + "': with --class, give --class NAME before its picks";
+            return false;
+        }
+        for (size_t k = 0; k < g.classes.size(); k++) {
+            size_t end = k + 1 < g.classes.size() ? g.classes[k + 1].first : g.not_at ? g.not_at - 1 : g.plain.size();
+            if (end <= g.classes[k].first) {
+                *error = "--class " + printable(g.classes[k].second) + " needs at least one X,Y";
+                return false;
+            }
+        }
     }
     // A picture may show only background, but some picture has to show the object.
-    if (fit && std::all_of(walk.groups.begin(), walk.groups.end(), [](const GroupArgs& g) { return g.not_at == 2; })) {
+    if (fit && std::all_of(walk.groups.begin(), walk.groups.end(),
+                           [](const GroupArgs& g) { return g.not_at == 2 && g.classes.empty(); })) {
         *error = "background picks need an object pick: give X,Y before --not";
         return false;
     }
@@ -266,6 +361,19 @@ static bool read_values(Walk* walk, RangeOptions* o, std::string* error)
         if (!read_range(walk->range, "", &o->range, error)) return false;
     }
     if (o->task == RangeOptions::kOpenCv) return true;
+    if (o->task == RangeOptions::kClasses) {
+        o->picture = walk->plain[0];
+        if (o->picture.empty()) {
+            *error = "the picture's file name is empty";
+            return false;
+        }
+        if (o->labels_out == o->picture || o->labels_out == o->classes_file) {
+            *error = std::string("--labels-out names the ") + (o->labels_out == o->picture ? "picture" : "classes file");
+            return false;
+        }
+        return true;
+    }
+
     if (o->task == RangeOptions::kShare) {
         o->picture = walk->plain[1];
         if (o->picture.empty()) {
@@ -281,16 +389,35 @@ static bool read_values(Walk* walk, RangeOptions* o, std::string* error)
             *error = "the picture's file name is empty";
             return false;
         }
+        // Each pick goes to the --class or --not it follows.
+        std::vector<int> class_at(g.plain.size(), -1);
+        for (size_t k = 0; k < g.classes.size(); k++) {
+            auto named = std::find(o->class_names.begin(), o->class_names.end(), g.classes[k].second);
+            if (named == o->class_names.end()) named = o->class_names.insert(named, g.classes[k].second);
+            if (o->class_names.size() > size_t(kMaxClasses)) {
+                *error = "more than 254 classes";
+                return false;
+            }
+            for (size_t i = g.classes[k].first; i < g.plain.size(); i++) class_at[i] = int(named - o->class_names.begin());
+        }
         for (size_t i = 1; i < g.plain.size(); i++) {
             Pick p;
             if (!parse_pick(g.plain[i], &p)) {
                 *error = "'" + printable(g.plain[i]) + "' is not a pick: give X,Y or X,Y,R in whole pixels";
                 return false;
             }
-            (g.not_at && i >= g.not_at - 1 ? group.background : group.picks).push_back(p);
+            if (g.not_at && i >= g.not_at - 1) {
+                group.background.push_back(p);
+            } else if (class_at[i] >= 0) {
+                if (group.classes.size() <= size_t(class_at[i])) group.classes.resize(size_t(class_at[i]) + 1);
+                group.classes[size_t(class_at[i])].push_back(p);
+            } else {
+                group.picks.push_back(p);
+            }
         }
         o->groups.push_back(group);
     }
+    for (PickGroup& group : o->groups) group.classes.resize(o->class_names.size());
     for (auto [from, to] : {std::make_pair(&walk->train, &o->train), std::make_pair(&walk->test, &o->test)})
         for (const std::string& t : *from) {
             Labelled l;

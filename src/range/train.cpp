@@ -15,59 +15,9 @@
 #include "colour/learn.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
+#include "range/labelled.h"
 
 namespace {
-
-// A mask's labels, a byte a pixel: 0 none, kPickObject or kPickBackground.
-struct Labels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> kind;
-};
-
-bool read_labels(const std::string& path, Labels* l, std::string* error)
-{
-    ImageInfo info;
-    size_t at = 0;
-    bool ok = read_image(
-        path,
-        [&](const uint8_t* rgba, int width) {
-            if (at == 0) l->kind.resize(size_t(info.width) * size_t(info.height));
-            uint8_t* kind = l->kind.data() + at;
-            for (int x = 0; x < width; x++, rgba += 4)
-                kind[x] = rgba[3] == 0 ? 0 : (rgba[0] | rgba[1] | rgba[2]) ? kPickObject : kPickBackground;
-            at += size_t(width);
-        },
-        &info, error);
-    l->width = info.width;
-    l->height = info.height;
-    return ok;
-}
-
-// Reads a labelled picture, calling row(rgba, kinds, width) for each row
-// with the mask's labels of its pixels.
-template <typename Row>
-bool read_labelled(const Labelled& item, Labels* labels, std::string* error, Row row)
-{
-    if (!read_labels(item.mask, labels, error)) return false;
-    ImageInfo info;
-    bool same = true;
-    int y = 0;
-    bool ok = read_image(
-        item.picture,
-        [&](const uint8_t* rgba, int width) {
-            same = same && info.width == labels->width && info.height == labels->height;
-            if (same) row(rgba, labels->kind.data() + size_t(y++) * size_t(width), width);
-        },
-        &info, error);
-    if (!ok) return false;
-    if (info.width != labels->width || info.height != labels->height) {
-        *error = item.picture + ": " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-                 ", but its mask " + item.mask + " is " + std::to_string(labels->width) + " x " +
-                 std::to_string(labels->height);
-        return false;
-    }
-    return true;
-}
 
 // What a core keeps from one picture to the next: the mask's labels and,
 // while counting, each kind's colours in a tally of its own with the
@@ -81,36 +31,6 @@ struct Scratch {
         for (ColourTally& t : kind) t.clear();
     }
 };
-
-// Runs job(i, scratch, error) for the items 0..n-1 on every core, each core
-// taking the next item as it finishes one, so that no more pictures are in
-// memory than there are cores, then done(scratch) on each core. Returns the
-// first item's error in the list's order, if any; items after a failed one
-// are skipped.
-template <typename Job, typename Done>
-bool each_item(size_t n, std::string* error, Job job, Done done)
-{
-    std::atomic<size_t> next{0}, first_bad{n};
-    std::vector<std::string> errors(n);
-    auto work = [&] {
-        std::unique_ptr<Scratch> scratch(new Scratch);
-        for (size_t i; (i = next++) < n;) {
-            if (i > first_bad) continue;
-            if (job(i, scratch.get(), &errors[i])) continue;
-            for (size_t bad = first_bad; i < bad && !first_bad.compare_exchange_weak(bad, i);) {
-            }
-        }
-        done(scratch.get());
-    };
-    size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < std::min(cores, n); t++) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
-    if (first_bad == n) return true;
-    *error = errors[first_bad];
-    return false;
-}
 
 // The set's colours so far, in colour order, and the list the next core's
 // are merged into, kept so that a merge finds its memory mapped.
@@ -155,7 +75,7 @@ bool count_set(const std::vector<Labelled>& set, std::vector<PickedColour>* colo
     // A core's tallies go on from picture to picture, and are gathered and
     // pooled once, at its end.
     auto job = [&](size_t i, Scratch* s, std::string* why) {
-        return read_labelled(set[i], &s->labels, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
+        return read_labelled_rows(set[i], &s->labels, 0, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
             // Each kind's tally reads its own pixels of the row, gathered.
             for (std::vector<uint32_t>& row : s->row) row.resize(size_t(width));
             uint32_t* end[3] = {nullptr, s->row[0].data(), s->row[1].data()};  // by kind
@@ -173,7 +93,7 @@ bool count_set(const std::vector<Labelled>& set, std::vector<PickedColour>* colo
         std::lock_guard<std::mutex> hold(lock);
         merge(&pooled, s->kind[0], s->kind[1]);
     };
-    bool ok = each_item(set.size(), error, job, done);
+    bool ok = each_item<Scratch>(set.size(), error, job, done);
     if (!ok) return false;
     if (pooled.object > UINT32_MAX || pooled.background > UINT32_MAX) {
         *error = "more than 4294967295 labelled pixels of one kind: train on fewer pictures";
@@ -193,11 +113,11 @@ bool figures_of(const std::vector<Labelled>& set, const HsvRange& r, std::vector
                 std::string* error)
 {
     figures->assign(set.size(), PickFigures{0, 0, 0, 0});
-    return each_item(set.size(), error, [&](size_t i, Scratch* s, std::string* why) {
+    return each_item<Scratch>(set.size(), error, [&](size_t i, Scratch* s, std::string* why) {
         PickFigures& f = (*figures)[i];
         uint32_t last = 0xffffffff;
         bool in = false;
-        return read_labelled(set[i], &s->labels, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
+        return read_labelled_rows(set[i], &s->labels, 0, why, [&](const uint8_t* rgba, const uint8_t* kind, int width) {
             for (int x = 0; x < width; x++, rgba += 4) {
                 if (kind[x] == 0 || rgba[3] == 0) continue;
                 uint32_t rgb = uint32_t(rgba[0]) << 16 | rgba[1] << 8 | rgba[2];
@@ -211,75 +131,6 @@ bool figures_of(const std::vector<Labelled>& set, const HsvRange& r, std::vector
     }, [](Scratch*) {});
 }
 
-
-PickFigures total(const std::vector<PickFigures>& figures)
-{
-    PickFigures t{0, 0, 0, 0};
-    for (const PickFigures& f : figures) {
-        t.object_in += f.object_in;
-        t.object_out += f.object_out;
-        t.background_in += f.background_in;
-        t.background_out += f.background_out;
-    }
-    return t;
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, and
-// bytes that are not UTF-8 replaced by U+FFFD, so that any file name makes
-// valid JSON.
-std::string json_string(const std::string& s)
-{
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool valid = n > 0 && i + n <= s.size();
-        for (size_t k = 1; valid && k < n; k++) valid = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
-        if (!valid) {
-            out += "\\ufffd";
-            i++;
-        } else if (c == '"' || c == '\\') {
-            out += '\\', out += char(c), i++;
-        } else if (c < 0x20) {
-            char e[8];
-            snprintf(e, sizeof e, "\\u%04x", c);
-            out += e, i++;
-        } else {
-            out.append(s, i, n), i += n;
-        }
-    }
-    return out + "\"";
-}
-
-std::string percent(uint64_t part, uint64_t whole)
-{
-    char t[32];
-    snprintf(t, sizeof t, "%.1f", whole ? 100.0 * double(part) / double(whole) : 0.0);
-    return t;
-}
-
-std::string json_figures(const PickFigures& f)
-{
-    auto n = [](uint64_t v) { return std::to_string(v); };
-    return "{\"precision\": " + percent(f.object_in, f.object_in + f.background_in) +
-           ", \"recall\": " + percent(f.object_in, f.object_in + f.object_out) + ", \"object_in\": " +
-           n(f.object_in) + ", \"object_out\": " + n(f.object_out) + ", \"background_in\": " + n(f.background_in) +
-           ", \"background_out\": " + n(f.background_out) + "}";
-}
-
-std::string json_bounds(const HsvRange& r)
-{
-    Bounds8 box[2];
-    int n = opencv_bounds(r, box);
-    std::string out = "[";
-    for (int i = 0; i < n; i++) {
-        char t[80];
-        snprintf(t, sizeof t, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", box[i].lo[0], box[i].lo[1], box[i].lo[2],
-                 box[i].hi[0], box[i].hi[1], box[i].hi[2]);
-        out += t;
-    }
-    return out + "]";
-}
 
 }  // namespace
 

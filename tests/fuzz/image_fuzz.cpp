@@ -2,7 +2,8 @@
 // read_image on a path (here a file in memory), its rows into the colour set.
 // A picture is delivered whole (every row once, of the width its header
 // gave, within the pixel limit); anything else is refused with one line
-// naming the file.
+// naming the file. The same bytes read as labels (read_labels) are held to
+// the same, and a picture read both ways has the same size.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -52,6 +53,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #endif
         },
         &info, &error);
+    // As labels: a byte a pixel, a PNG only.
+    ImageInfo label_info;
+    int label_rows = 0;
+    std::string label_error;
+    bool labels_ok = read_labels(
+        path,
+        [&](const uint8_t* labels, int width) {
+            FUZZ_CHECK(label_info.width > 0 && width == label_info.width, "a row of " + std::to_string(width) + " labels");
+            FUZZ_CHECK(label_rows < label_info.height, "more label rows than the header gave");
+            label_rows++;
+            for (int i = 0; i < width; i++) sum += labels[i];
+        },
+        &label_info, &label_error);
+    if (labels_ok) {
+        FUZZ_CHECK(ok && label_info.format == "PNG" && label_info.width == info.width &&
+                       label_info.height == info.height && label_rows == info.height,
+                   "labels read where the picture is not, or of another size");
+    } else {
+        FUZZ_CHECK(one_line(label_error) && label_error.compare(0, path.size() + 2, path + ": ") == 0, label_error);
+    }
     close(fd);
     if (!ok) {
         FUZZ_CHECK(one_line(error), error);

@@ -9,7 +9,7 @@ dir="$2"
 [ -x "$build/fuzz-seeds" ] && [ -n "$dir" ] || { echo "usage: $0 BUILD_DIR DIR (with BUILD_DIR/fuzz-seeds built)" >&2; exit 2; }
 rm -rf "$dir"
 mkdir -p "$dir/fuzz-image" "$dir/fuzz-colour" "$dir/fuzz-range" "$dir/fuzz-tolerance" "$dir/fuzz-range-arguments" "$dir/fuzz-separate" \
-  "$dir/fuzz-snapshot-arguments" "$dir/fuzz-viewer-arguments"
+  "$dir/fuzz-snapshot-arguments" "$dir/fuzz-viewer-arguments" "$dir/fuzz-classes"
 "$build/fuzz-seeds" "$dir/fuzz-image"
 
 # One seed a line; printf's escapes allowed.
@@ -20,6 +20,16 @@ seeds() {
     printf "$line" > "$1/$n"
   done
 }
+
+seeds "$dir/fuzz-classes" <<'TEXTS'
+units opencv\nred 170-8,80-255,60-255\nblue 95-130,70-255,40-255\n
+# match\r\nunits degrees\r\n\r\n ball\t 340-20,50-100,25-100 \r\n
+units opencv-full\nx 0-255,0-0,0-255
+units degrees\nred\n
+units\nred 1-2,3-4,5-6\n
+red 1-2,3-4,5-6\n
+units opencv\na 1-2,3-4,5-6\na 1-2,3-4,5-6\n
+TEXTS
 
 seeds "$dir/fuzz-colour" <<'TEXTS'
 #2158a6

@@ -32,11 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case RangeOptions::kTrain: {
         bool object = false;
         for (const PickGroup& g : o.groups) {
-            FUZZ_CHECK(!g.picture.empty() && g.picks.size() + g.background.size() > 0, "a group without picks");
-            object = object || !g.picks.empty();
+            size_t classed = 0;
+            for (const std::vector<Pick>& picks : g.classes) {
+                classed += picks.size();
+                for (const Pick& p : picks) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative class pick");
+            }
+            FUZZ_CHECK(!g.picture.empty() && g.picks.size() + g.background.size() + classed > 0, "a group without picks");
+            FUZZ_CHECK(g.classes.size() == o.class_names.size() && (o.class_names.empty() || g.picks.empty()),
+                       "picks outside a class, or classes other than those named");
+            object = object || !g.picks.empty() || classed > 0;
             for (const std::vector<Pick>* kind : {&g.picks, &g.background})
                 for (const Pick& p : *kind) FUZZ_CHECK(p.x >= 0 && p.y >= 0 && p.r >= 0, "a negative pick");
         }
+        FUZZ_CHECK(o.class_names.size() <= 254, "more than 254 classes");
         FUZZ_CHECK(o.task == RangeOptions::kTrain ? o.groups.empty() && !o.train.empty() : object,
                    "a fit without an object pick, or a set without pictures");
         for (const std::vector<Labelled>* set : {&o.train, &o.test})
@@ -49,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(o.picture.empty() && o.mask_out.empty(), "a fit's picture or mask");
         break;
     }
+    case RangeOptions::kClasses:
+        FUZZ_CHECK(!o.picture.empty() && !o.classes_file.empty() && o.labels_out != o.picture &&
+                       o.labels_out != o.classes_file && o.groups.empty() && o.train.empty(),
+                   "a classes file's picture or label map");
+        break;
     case RangeOptions::kShare:
         FUZZ_CHECK(!o.picture.empty() && o.mask_out != o.picture, "the share's picture or mask");
         [[fallthrough]];
