@@ -96,6 +96,7 @@ EXPORT("picture_end") void web_picture_end(int opened)
     if (!picture_finish()) return;
     show_cloud();
     if (opened) keyboard('e', 0, 0);
+    fill_classes();  // each class's share of it
     ask_frame();
 }
 
@@ -107,6 +108,7 @@ EXPORT("picture_close") void web_picture_close()
     picture_close();
     cloud_colours = nullptr;
     cloud_inside = nullptr;
+    fill_classes();
     ask_frame();
 }
 

@@ -14,7 +14,7 @@ import { picture, eachBand, sourceAt, sourceSpan } from './picture.js';
 import { spaceHeld } from './zoom.js';
 import { rangeSet, useRange } from './range.js';
 import { items } from './set.js';
-import { selectedClassId, classes, selectedIndex } from './classes.js';
+import { selectedClassId, classes, selectedIndex, showClasses } from './classes.js';
 import { on, emit } from './events.js';
 
 const byId = (id) => document.getElementById(id);
@@ -308,12 +308,18 @@ function drawMarks() {
 
 // The picks follow the range set, however it was set: its figures and the
 // pixels it gets wrong. Just after a change of the range (current), the
-// figures are the ones the program's record of it holds.
+// figures are the ones the program's record of it holds; otherwise the
+// picks changed, and the records are written anew first.
 function followRange(current = false) {
   const t0 = performance.now();
   pickUndo.disabled = !picks.length;
   pickClear.disabled = !allPicks().length;
-  pickFigures.textContent = !program ? '' : current ? record.figures() : programText(program.picks_figures());
+  if (program && !current) {
+    // The picks changed, not the range: the records written anew, with every class's figures.
+    program.classes_fill();
+    showClasses();
+  }
+  pickFigures.textContent = program ? record.figures() : '';
   drawMarks();
   marksMs = performance.now() - t0;
 }

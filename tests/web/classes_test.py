@@ -75,7 +75,7 @@ def class_item(d, i, part=""):
 
 def rename(d, i, name):
     box = class_item(d, i, ".class-name")
-    box.clear()
+    box.send_keys(Keys.CONTROL, "a")
     box.send_keys(name, Keys.ENTER)
     wait_for(d, "return hsv.classes()[arguments[0]].name === arguments[1]", f"class {i + 1} renamed", 5, (i, name))
 
@@ -141,10 +141,14 @@ def test_two_classes_fit(s):
     blue = p.pick(23, 4, 35, 20)
     background += p.pick(10, PH - 2, key=Keys.SHIFT)
     check(not text(d, "pick-error"), f"a pick was refused: {text(d, 'pick-error')}")
-    want = hsv_range(s, "--fit", path, "--class", "red", *xy(red), "--class", "blue", *xy(blue),
-                     "--not", *xy(background))[:2]
+    lines = hsv_range(s, "--fit", path, "--class", "red", *xy(red), "--class", "blue", *xy(blue),
+                      "--not", *xy(background))
+    want = lines[:2]
     got = [f"{c['name']} {c['text']}" for c in classes(d)]
     check(got == want, f"the page's classes {got}, hsv-range's {want}")
+    # Each class's figures on its picks against the rest: hsv-range's "NAME picks: ..." lines.
+    figures = [f"{row[0]} picks: {row[2]}" for row in listed(d)]
+    check(figures == lines[2:4], f"the list's figures {figures}, hsv-range's {lines[2:4]}")
     check(field(d, "range") == classes(d)[1]["text"], "the field does not show the selected class's range")
     # The sliders edit the selected class: red, once selected.
     select(d, 0)
