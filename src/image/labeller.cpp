@@ -1,18 +1,11 @@
 #include "image/labeller.h"
 
 #include <cstdlib>
-#include <new>
 
 Labeller::Labeller(const ColourClasses& classes) : classes_(classes)
 {
     known_ = static_cast<uint8_t*>(calloc(size_t(1) << 24, 1));
-    if (!known_) {
-#if defined(__cpp_exceptions)
-        throw std::bad_alloc();
-#else
-        abort();  // built without exceptions (the page's module), as a failed new stops there
-#endif
-    }
+    if (!known_) abort();  // out of memory ends the program, as any other allocation here does
 }
 
 Labeller::~Labeller()

@@ -30,10 +30,10 @@ labelViewLabel.textContent = 'Show the labels';
 const classError = document.createElement('p');
 classError.id = 'class-error';
 classError.setAttribute('role', 'alert');
-const labelRow = document.createElement('div');
-labelRow.className = 'row';
-labelRow.append(labelView, labelViewLabel);
-addButton.after(labelRow, classError);
+const labelSwitch = document.createElement('span');
+labelSwitch.className = 'label-view';
+labelSwitch.append(labelView, labelViewLabel);
+addButton.after(labelSwitch, classError);
 
 const FIRST_NAME = 'object'; // the one class's name as the program starts
 

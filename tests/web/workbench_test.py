@@ -3,7 +3,10 @@
 (1366 x 768), a desktop (1920 x 1080) and a phone (390 x 844), with a picture
 open, a range set and picks made: on the desktops everything the tuning loop
 needs (the solid, the picture and its overlays, the sliders, the kind of
-pick, the figures, the code) lies inside the window unscrolled; on the phone
+pick, the figures, the code) lies inside the window unscrolled; so it does in
+the window a maximised browser leaves on those screens (1366 x 657,
+1920 x 947) with the list of colour classes holding one to four classes,
+each slider at least 120 px wide and the page not scrolling; on the phone
 nothing scrolls sideways, the solid comes first at the screen's width, the
 controls follow in a thumb's order and a pick by touch works as a click
 does; ? opens the keys panel (never reaching the solid, never taken from a
@@ -38,6 +41,13 @@ PANELS = ["set-panel", "marks-panel", "keys-panel", "help-panel"]
 LOOP = ["main > canvas", "#picture", "#pick-marks", "#pick-outlines", "#h1", "#h2", "#s1", "#s2", "#v1", "#v2",
         "#pick-object", "#pick-background", "#pick-figures", "#picture-info", "#code", "#code-kind", "#code-copy",
         "#range", "#picture-file", "#pick-undo"]
+# A maximised browser's window on a laptop's and a desktop's screen, and how
+# many colour classes the list holds there.
+MAXIMISED = [(1366, 657, 4), (1920, 947, 4), (1366, 657, 1)]
+SLIDERS = ["#h1", "#h2", "#s1", "#s2", "#v1", "#v2"]
+# What must be in view there besides the list: the solid, the picture, the
+# sliders, the kind of pick, the figures and the code.
+BENCH = ["main > canvas", "#picture", *SLIDERS, "#pick-kind", "#pick-figures", "#code", "#code-kind", "#add-class"]
 
 
 # --- helpers, also used by scripts/page-screenshots.py ---
@@ -127,6 +137,70 @@ def workbench(s, size, picks=True):
     return d.find_element(By.ID, "range").get_attribute("value")
 
 
+def fill_classes(d, n):
+    """Puts n classes in the list, as the page's script builds each one."""
+    d.execute_script("""
+        const names = ['ball', 'field line', 'goal post', 'shadow under the ball'];
+        const colours = ['#e04020', '#f0f0f0', '#2050d0', '#303030'];
+        const items = names.slice(0, arguments[0]).map((name, i) => {
+          const li = document.createElement('li');
+          if (i === 0) li.setAttribute('aria-current', 'true');
+          const swatch = document.createElement('span');
+          swatch.className = 'swatch';
+          swatch.style.background = colours[i];
+          const field = document.createElement('input');
+          field.className = 'class-name';
+          field.value = name;
+          field.setAttribute('aria-label', 'Class name');
+          const share = document.createElement('span');
+          share.className = 'class-share';
+          share.textContent = `${(100 / (i + 1.7)).toFixed(1)}%`;
+          const figures = document.createElement('span');
+          figures.className = 'class-figures';
+          figures.textContent = i === 2 ? 'no picks' : `precision ${100 - i}.0% recall ${90 + i}.5%`;
+          const remove = document.createElement('button');
+          remove.type = 'button';
+          remove.className = 'class-remove';
+          remove.textContent = 'Remove';
+          remove.setAttribute('aria-label', `Remove class ${name}`);
+          li.append(swatch, field, share, figures, remove);
+          return li;
+        });
+        document.getElementById('classes').replaceChildren(...items);""", n)
+
+
+def unseen(d, selectors):
+    """Of the elements the selectors match, those not wholly in view: each
+    with why (outside the window, cut off by a box around it that clips, or
+    under something else at its middle)."""
+    return d.execute_script("""
+        const out = [];
+        for (const s of arguments[0]) {
+          const all = document.querySelectorAll(s);
+          if (!all.length) out.push(`${s}: missing`);
+          all.forEach((e, i) => {
+            const name = all.length > 1 ? `${s} #${i + 1}` : s;
+            const r = e.getBoundingClientRect();
+            const at = `[${[r.left, r.top, r.right, r.bottom].map(Math.round)}]`;
+            if (!e.getClientRects().length || r.width < 1 || r.height < 1) out.push(`${name}: not shown`);
+            else if (r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight)
+              out.push(`${name} at ${at}: outside the window`);
+            else {
+              for (let a = e.parentElement; a; a = a.parentElement) {
+                const style = getComputedStyle(a);
+                if (style.overflowX === 'visible' && style.overflowY === 'visible') continue;
+                const c = a.getBoundingClientRect();
+                if (r.left < c.left - 0.5 || r.top < c.top - 0.5 || r.right > c.right + 0.5 || r.bottom > c.bottom + 0.5)
+                  out.push(`${name} at ${at}: cut off by ${a.tagName.toLowerCase()}.${a.className}`);
+              }
+              const top = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+              if (!e.contains(top)) out.push(`${name} at ${at}: under ${top?.tagName.toLowerCase()}#${top?.id}`);
+            }
+          });
+        }
+        return out;""", selectors)
+
+
 # --- the tests ---
 
 def test_loop_in_view(s):
@@ -157,6 +231,29 @@ def test_loop_in_view(s):
         size_ = d.execute_script("const c = document.querySelector('main > canvas'); return [c.width, c.height]")
         check(size_ == [800, 600], f"{size}: the solid's canvas holds {size_}")
         s.same_picture(f"workbench {w}x{h}", ["--image", s.picture, "--range", rng])
+    check(not failures, "; ".join(failures))
+
+
+def test_maximised(s):
+    """In the window a maximised browser leaves on a laptop's and a desktop's
+    screen, with a picture open, picks made and the class list holding four
+    classes (and one): the solid, the picture, the sliders (each at least
+    120 px wide), the kind of pick, the figures, the code and every class are
+    in view, and the page does not scroll."""
+    d = s.driver
+    failures = []
+    for w, h, n in MAXIMISED:
+        workbench(s, (w, h))
+        fill_classes(d, n)
+        settle(d)
+        at = f"{w}x{h}, {n} class{'es' if n > 1 else ''}"
+        failures += [f"{at}: {line}" for line in unseen(d, BENCH + ["#classes li", ".class-name", ".class-remove"])]
+        for sel, box in zip(SLIDERS, boxes(d, SLIDERS)):
+            if box and box[2] - box[0] < 120:
+                failures.append(f"{at}: {sel} is {box[2] - box[0]:.0f} px wide")
+        extent = d.execute_script("const e = document.documentElement; return [e.scrollWidth, e.scrollHeight]")
+        if extent[0] > w or extent[1] > h:
+            failures.append(f"{at}: the page is {extent[0]} x {extent[1]}")
     check(not failures, "; ".join(failures))
 
 
@@ -283,7 +380,7 @@ def test_audit(s):
     check(not found, f"{len(found)} serious or critical violations (listed above)")
 
 
-TESTS = [test_loop_in_view, test_phone, test_keys_panel, test_audit]
+TESTS = [test_loop_in_view, test_maximised, test_phone, test_keys_panel, test_audit]
 
 
 class Suite(bt.Suite):
