@@ -361,7 +361,7 @@ export function dropClassPicks(id, refitting = true) {
 // The picks of every picture, as the store keeps them: an object pick's
 // class by its place in the list, counted from 1.
 export const picksToStore = (item, classIndex) => item.picks.map(({ kind, x0, y0, x1, y1, cls }) =>
-  (kind === OBJECT ? { kind, x0, y0, x1, y1, cls: classIndex(cls) + 1 } : { kind, x0, y0, x1, y1 }));
+  (kind === OBJECT ? { kind, x0, y0, x1, y1, cls: Math.max(0, classIndex(cls)) + 1 } : { kind, x0, y0, x1, y1 }));
 
 function setTolerance() {
   if (!program) return;
