@@ -100,8 +100,17 @@ function item() {
   return li;
 }
 
+// Each change written only where it changes something: the list follows
+// every step of a slider.
 const setText = (e, text) => {
   if (e.textContent !== text) e.textContent = text;
+};
+const setAttribute = (e, name, value) => {
+  if (value === null) {
+    if (e.hasAttribute(name)) e.removeAttribute(name);
+  } else if (e.getAttribute(name) !== value) {
+    e.setAttribute(name, value);
+  }
 };
 
 // The list as the record has the classes.
@@ -113,18 +122,21 @@ export function showClasses() {
   all.forEach((c, i) => {
     const li = list.children[i];
     const [swatch, name, share, figures, remove] = li.children;
-    swatch.style.background = c.set ? hex(c.colour) : '';
-    swatch.classList.toggle('none', !c.set);
-    swatch.title = c.set ? `${hex(c.colour)}, the middle of ${c.text}` : 'No range yet';
-    if (document.activeElement !== name) name.value = c.name;
+    const background = c.set ? hex(c.colour) : '';
+    if (swatch.dataset.colour !== background) {
+      swatch.dataset.colour = background;
+      swatch.style.background = background;
+    }
+    setAttribute(swatch, 'class', c.set ? 'swatch' : 'swatch none');
+    setAttribute(swatch, 'title', c.set ? `${hex(c.colour)}, the middle of ${c.text}` : 'No range yet');
+    if (document.activeElement !== name && name.value !== c.name) name.value = c.name;
     setText(share, c.share);
     setText(figures, c.figures);
-    remove.setAttribute('aria-label', `Remove class ${c.name}`);
-    remove.disabled = all.length === 1;
-    if (i === chosen) li.setAttribute('aria-current', 'true');
-    else li.removeAttribute('aria-current');
+    setAttribute(remove, 'aria-label', `Remove class ${c.name}`);
+    if (remove.disabled !== (all.length === 1)) remove.disabled = all.length === 1;
+    setAttribute(li, 'aria-current', i === chosen ? 'true' : null);
   });
-  labelView.checked = classesRecord.labels();
+  if (labelView.checked !== classesRecord.labels()) labelView.checked = classesRecord.labels();
 }
 
 // --- what the user does to them ---
