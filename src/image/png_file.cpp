@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -205,6 +206,7 @@ bool PngStream::begin(const std::string& path, int width, int height, int type, 
     bool indexed = type == PNG_COLOR_TYPE_PALETTE;
     png_set_filter(s_->png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : kFilter);
     png_set_compression_level(s_->png, indexed ? 1 : kLevel);
+    if (indexed) png_set_compression_strategy(s_->png, Z_RLE);
     png_set_IHDR(s_->png, s_->info, width, height, 8, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
     png_color palette[256];
