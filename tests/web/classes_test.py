@@ -121,11 +121,12 @@ def labels_of(s, d, path, name):
 
 
 def test_two_classes_fit(s):
-    """Picks of two classes and of the background: every class's range is
-    hsv-range --fit --class's for the same pixels; a slider moves the
-    selected class's range alone; removing a class fits the one left to its
-    own picks against the background, as hsv-range --fit ... --not does, and
-    the last class cannot be removed."""
+    """Picks of two classes and of the background: every class's range and
+    figures are hsv-range --fit --class's for the same pixels, after Undo and
+    Redo too (the last pick, made with red selected, changing blue's range);
+    a slider moves the selected class's range alone; removing a class fits
+    the one left to its own picks against the background, as hsv-range --fit
+    ... --not does, and the last class cannot be removed."""
     d = s.driver
     path = make_bands(os.path.join(s.out, "bands.png"))
     bt.load(d, s.url)
@@ -140,6 +141,12 @@ def test_two_classes_fit(s):
     p = bt.SetPicture(d, path, PW)
     blue = p.pick(23, 4, 35, 20)
     background += p.pick(10, PH - 2, key=Keys.SHIFT)
+    select(d, 0)
+    check(field(d, "range") == classes(d)[0]["text"], f"red selected, the field shows {field(d, 'range')!r}")
+    # Blues next to blue's picks, as background: blue's range must leave them out.
+    p = bt.SetPicture(d, path, PW)
+    last = p.pick(37, 4, 38, 20, Keys.SHIFT)
+    background += last
     check(not text(d, "pick-error"), f"a pick was refused: {text(d, 'pick-error')}")
     lines = hsv_range(s, "--fit", path, "--class", "red", *xy(red), "--class", "blue", *xy(blue),
                       "--not", *xy(background))
@@ -149,10 +156,17 @@ def test_two_classes_fit(s):
     # Each class's figures on its picks against the rest: hsv-range's "NAME picks: ..." lines.
     figures = [f"{row[0]} picks: {row[2]}" for row in listed(d)]
     check(figures == lines[2:4], f"the list's figures {figures}, hsv-range's {lines[2:4]}")
-    check(field(d, "range") == classes(d)[1]["text"], "the field does not show the selected class's range")
-    # The sliders edit the selected class: red, once selected.
-    select(d, 0)
-    check(field(d, "range") == classes(d)[0]["text"], f"red selected, the field shows {field(d, 'range')!r}")
+    # Undo takes the last pick back from every class, Redo gives it again.
+    before = hsv_range(s, "--fit", path, "--class", "red", *xy(red), "--class", "blue", *xy(blue),
+                       "--not", *xy(background[:-len(last)]))[:2]
+    check(before[1] != want[1], f"the last pick left blue's range as it was: {want}")
+    for button, ranges in (("undo", before), ("redo", want)):
+        done = d.execute_script("return hsv.history.done")
+        d.find_element(By.ID, button).click()
+        wait_for(d, f"return hsv.history.done > {done}", f"{button} to be done", 10)
+        got = [f"{c['name']} {c['text']}" for c in classes(d)]
+        check(got == ranges and field(d, "range") == classes(d)[0]["text"], f"after {button}: {got}, hsv-range {ranges}")
+    # The sliders edit the selected class alone.
     blue_range = classes(d)[1]["text"]
     d.find_element(By.ID, "v1").send_keys(Keys.ARROW_RIGHT)
     wait_for(d, "return hsv.classes()[0].text !== arguments[0]", "red's range to move", 5, (want[0].split(" ")[1],))
