@@ -53,6 +53,13 @@ int cloud_points_inside(const HsvRange& r, ColourSet* inside);
 // other points (a kept cloud is of one, kept.h).
 extern long cloud_places_made;
 
+// With classes shown (classes_shown.h), what a point of colour rgb is drawn
+// in: its class's colour, or with kClassDimmed its own, each sent through
+// the levels on the curve in use, and dimmed after them with kClassDimmed,
+// as a colour outside a range is.
+constexpr uint32_t kClassDimmed = 1u << 24;
+uint32_t cloud_class_code(uint32_t rgb);
+
 // The cloud's points, inside the frame's batch after the solid; with
 // solid_kept, laid again from the kept cloud, or recorded, as the solid is.
 void draw_cloud();
