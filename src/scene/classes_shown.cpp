@@ -29,6 +29,7 @@ void classes_changed()
     classes_serial++;
 }
 
+// Only with classes shown.
 static void work_out()
 {
     if (!stale) return;
@@ -47,6 +48,7 @@ int class_label(uint32_t rgb)
 
 uint32_t class_label_colour(int label)
 {
+    if (!classes_on() || label < 1 || size_t(label) > classes_shown->list.size()) return 0;
     work_out();
     return colour_of[label];
 }

@@ -35,5 +35,6 @@ extern long classes_serial;
 // The class of colour 0xRRGGBB among the classes shown, 1-based, 0 for none
 // (class_of()): each colour tested once after a change, then remembered.
 int class_label(uint32_t rgb);
-// The colour of class 'label' (1-based) as class_colour() gives it.
+// The colour of class 'label' (1-based) as class_colour() gives it (0 for
+// no such class).
 uint32_t class_label_colour(int label);

@@ -53,10 +53,10 @@ int cloud_points_inside(const HsvRange& r, ColourSet* inside);
 // other points (a kept cloud is of one, kept.h).
 extern long cloud_places_made;
 
-// With classes shown (classes_shown.h), what a point of colour rgb is drawn
-// in: its class's colour, or with kClassDimmed its own, each sent through
-// the levels on the curve in use, and dimmed after them with kClassDimmed,
-// as a colour outside a range is.
+// With classes shown (classes_shown.h), the colour a point of colour rgb is
+// sent in: its class's colour, or, in no class, its own with kClassDimmed
+// set. Either goes through the levels of the curve in use, and with
+// kClassDimmed is dimmed after them, as a colour outside a range is.
 constexpr uint32_t kClassDimmed = 1u << 24;
 uint32_t cloud_class_code(uint32_t rgb);
 
