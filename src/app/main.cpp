@@ -12,7 +12,9 @@
 #include "view/state.h"
 #include "colour/printable.h"
 #include "scene/open_image.h"
+#include "image/classes_file.h"
 #include "image/range_out.h"
+#include "scene/classes_shown.h"
 #include "scene/frame.h"
 #include "scene/range_shape.h"
 
@@ -23,6 +25,17 @@ int main(int argc, char** argv)
     if (!take_options(&argc, argv, &o, &error)) {
         fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
         exit(2);
+    }
+    // The classes live as long as the program; read before the picture, so
+    // that a bad file begins no other.
+    static ColourClasses classes;
+    if (!o.classes_file.empty()) {
+        if (!read_classes_file(o.classes_file, &classes, &error)) {
+            fprintf(stderr, "hsv-viewer: %s\n", printable(error).c_str());
+            exit(2);
+        }
+        classes_shown = &classes;
+        classes_changed();
     }
     if (!o.image.empty()) {
         // The mask and the preview are written as the picture is read, and

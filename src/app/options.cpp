@@ -15,6 +15,7 @@ static bool take(const Option& given, const OptionValue& v, ViewerOptions* o, Ra
     if (given.is(option::mark)) return add_mark(v.text, error);
     if (given.is(option::mask_out)) o->mask_out = v.text;
     if (given.is(option::preview_out)) o->preview_out = v.text;
+    if (given.is(option::classes_file)) o->classes_file = v.text;
     if (given.is(option::range)) {
         range->text = v.text;
         range->given = o->has_range = true;

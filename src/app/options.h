@@ -6,6 +6,7 @@
 //   --mask-out FILE                 with an image and --range: write its binary mask (grey PNG)
 //   --preview-out FILE              with an image and --range: write it dimmed outside the range
 //   --outline                       start with the solid as its outline (E)
+//   --classes-file FILE             show each class's range in its colour; colour the picture's cloud by class
 //   IMAGE                           a PNG or JPEG whose colours to show
 #pragma once
 
@@ -18,6 +19,7 @@ struct ViewerOptions {
     bool has_range = false;
     HsvRange range;
     std::string mask_out, preview_out;  // "" for none
+    std::string classes_file;           // "" for none
 };
 
 // Removes the viewer's own arguments from argv, leaving the toolkit's. Returns

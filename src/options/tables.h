@@ -28,7 +28,7 @@ namespace option {
 
 inline constexpr Option snapshot_rows[] = {
     help, version, tilt, turn, prism, tree, wireframe, outline, axes, gamma, mark, readout, image, surface,
-    range, units, mask_out, preview_out, no_text, transparent, crop, output,
+    range, units, mask_out, preview_out, classes_file, no_text, transparent, crop, output,
 };
 
 inline constexpr Option range_rows[] = {
@@ -40,7 +40,7 @@ inline constexpr Option range_rows[] = {
 // earlier one.
 inline constexpr Option viewer_rows[] = {
     mark, each_replaces(range), each_replaces(units), each_replaces(mask_out), each_replaces(preview_out),
-    outline, display, geometry,
+    outline, classes_file, display, geometry,
 };
 
 // In the order an address lists them.

@@ -8,7 +8,6 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -16,6 +15,7 @@
 #include "colour/learn.h"
 #include "colour/picks.h"
 #include "colour/printable.h"
+#include "image/classes_file.h"
 #include "image/colour_tally.h"
 #include "image/image_file.h"
 #include "image/labeller.h"
@@ -568,29 +568,8 @@ Training apply_classes(const RangeOptions& o)
         t.status = status;
         return t;
     };
-    // The file is small: anything past 1 MiB is not a classes file.
-    std::string text;
-    FILE* f = fopen(o.classes_file.c_str(), "rb");
-    if (f) {
-        char buffer[65536];
-        for (size_t n; text.size() <= (size_t(1) << 20) && (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, n);
-    }
-    if (!f || ferror(f)) {
-        t.error = o.classes_file + ": " + strerror(errno);
-        if (f) fclose(f);
-        return failed(2);
-    }
-    fclose(f);
     ColourClasses c;
-    if (text.size() > (size_t(1) << 20)) {
-        t.error = o.classes_file + ": more than 1 MiB: not a classes file";
-        return failed(2);
-    }
-    if (!parse_classes(text, &c, &t.error)) {
-        t.error = o.classes_file + ": " + t.error;
-        return failed(2);
-    }
+    if (!read_classes_file(o.classes_file, &c, &t.error)) return failed(2);
     ColourTally tally;
     tally.clear();
     std::unique_ptr<MapWriter> map;

@@ -26,3 +26,15 @@ void draw_class_shapes();
 // its class's colour, or, in no class, dimmed as colours outside a range
 // are (cloud_dim()).
 uint32_t class_point_colour(uint32_t rgb);
+
+// Whether any class is shown (classes_shown set and not empty).
+bool classes_on();
+// The changes so far (classes_changed() counts them), so that what is worked
+// out from the classes knows when to work it out again.
+extern long classes_serial;
+// The class of colour 0xRRGGBB among the classes shown, 1-based, 0 for none
+// (class_of()): each colour tested once after a change, then remembered.
+int class_label(uint32_t rgb);
+// The colour of class 'label' (1-based) as class_colour() gives it (0 for
+// no such class).
+uint32_t class_label_colour(int label);

@@ -13,6 +13,7 @@
 #include "colour/place.h"
 #include "image/colour_set.h"
 #include "raster/depth.h"
+#include "scene/classes_shown.h"
 #include "scene/frame.h"
 #include "scene/kept.h"
 #include "scene/overlay.h"
@@ -117,10 +118,36 @@ void describe_range(const HsvRange* range, double share)
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
-// The points depth-tested and sent; with Keep also recorded. Made twice, so
-// that a frame that keeps nothing runs the very loop it always did.
-template <bool Keep>
-static void send_points(const uint32_t* rgb, const double* xyz, int n, const int* shown, const int* dimmed)
+uint32_t cloud_class_code(uint32_t rgb)
+{
+    int label = class_label(rgb);
+    return label ? class_label_colour(label) : rgb | kClassDimmed;
+}
+
+// With classes shown, each point's cloud_class_code(), worked out for the
+// points and the classes of one change, in room that only grows.
+static std::vector<uint32_t> point_code;
+static long codes_of_points = -1, codes_of_classes = -1;
+
+static const uint32_t* class_codes(const uint32_t* rgb, int n)
+{
+    if (codes_of_points != cloud_places_made || codes_of_classes != classes_serial) {
+        uint32_t* code = room(point_code, size_t(n));
+        for (int i = 0; i < n; i++) code[i] = cloud_class_code(rgb[i]);
+        codes_of_points = cloud_places_made;
+        codes_of_classes = classes_serial;
+    }
+    return point_code.data();
+}
+
+// The points depth-tested and sent; with Keep also recorded (their own
+// colours, which the kept cloud colours as the frame that lays it says);
+// with Classes in their classes' colours (code: class_codes()). Made for
+// each case, so that a frame that keeps nothing and shows no class runs the
+// very loop it always did.
+template <bool Keep, bool Classes>
+static void send_points(const uint32_t* rgb, const double* xyz, int n, const int* shown, const int* dimmed,
+                        const uint32_t* code)
 {
     const Eye e = eye();
     for (int i = 0; i < n; i++) {
@@ -131,9 +158,24 @@ static void send_points(const uint32_t* rgb, const double* xyz, int n, const int
         if (!zkeep(ix, iy, d)) continue;
         uint32_t c = rgb[i];
         if (Keep) cloud_keep(ix, iy, c);
+        if (Classes) {
+            c = code[i];
+            const int* lv = c & kClassDimmed ? dimmed : shown;
+            zdraw(ix, iy, lv[c >> 16 & 255], lv[c >> 8 & 255], lv[c & 255]);
+            continue;
+        }
         const int* lv = cloud_inside && !cloud_inside->test(c) ? dimmed : shown;
         zdraw(ix, iy, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
     }
+}
+
+template <bool Keep>
+static void send_points(const uint32_t* rgb, const double* xyz, int n, const int* shown, const int* dimmed)
+{
+    if (classes_on())
+        send_points<Keep, true>(rgb, xyz, n, shown, dimmed, class_codes(rgb, n));
+    else
+        send_points<Keep, false>(rgb, xyz, n, shown, dimmed, nullptr);
 }
 
 // The levels of every 8-bit level as a component, on the curve in use, and
@@ -150,7 +192,10 @@ void draw_cloud()
     int n = cloud_points(&rgb, &xyz);
     Kept plan = solid_kept ? kept_cloud_plan(cloud_places_made) : Kept::none;
     if (plan == Kept::lay) {
-        kept_cloud_lay(cloud_inside, shown, dimmed);
+        if (classes_on())
+            kept_cloud_lay_classes(shown, dimmed);
+        else
+            kept_cloud_lay(cloud_inside, shown, dimmed);
     } else if (plan == Kept::record) {
         kept_cloud_begin();
         send_points<true>(rgb, xyz, n, shown, dimmed);

@@ -6,6 +6,7 @@
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/base.h"
+#include "scene/classes_shown.h"
 #include "scene/cloud.h"
 #include "scene/kept.h"
 #include "scene/leaves.h"
@@ -52,6 +53,7 @@ void display()
     glEnd();
     if (axis == 1) draw_axes_front();
     if (range_shown) draw_range_shape();
+    if (classes_on()) draw_class_shapes();
     if (nmarks > 0) draw_marks();
     if (readout_shown == 1) draw_readout();
     glFlush();

@@ -2,6 +2,7 @@
 
 #include "view/state.h"
 #include "image/colour_set.h"
+#include "scene/cloud.h"
 
 bool kept_recording = false;
 uint32_t (*kept_colour)[800] = nullptr;
@@ -147,6 +148,17 @@ void kept_cloud_lay(const ColourSet* inside, const int* shown, const int* dimmed
         uint32_t c = kept_cloud_rgb[i];
         const int* lv = inside && !inside->test(c) ? dimmed : shown;
         zdraw(x, y, lv[c >> 16], lv[c >> 8 & 255], lv[c & 255]);
+        zbuf[x][y] = kept_cloud_depth[i];
+    }
+}
+
+void kept_cloud_lay_classes(const int* shown, const int* dimmed)
+{
+    for (int i = 0; i < kept_cloud_pixels; i++) {
+        int p = kept_cloud_pixel[i], x = p % 800, y = p / 800;
+        uint32_t c = cloud_class_code(kept_cloud_rgb[i]);
+        const int* lv = c & kClassDimmed ? dimmed : shown;
+        zdraw(x, y, lv[c >> 16 & 255], lv[c >> 8 & 255], lv[c & 255]);
         zbuf[x][y] = kept_cloud_depth[i];
     }
 }

@@ -86,3 +86,6 @@ void kept_cloud_end(long points);
 // colour's levels, 'shown' for colours in 'inside' (or every colour, with
 // no inside), 'dimmed' for the others, and puts the kept depths back.
 void kept_cloud_lay(const ColourSet* inside, const int* shown, const int* dimmed);
+// The same with classes shown: each kept pixel as cloud_class_code() says
+// (cloud.h), in 'shown' or 'dimmed' levels.
+void kept_cloud_lay_classes(const int* shown, const int* dimmed);

@@ -6,6 +6,7 @@
 #include "raster/depth.h"
 #include "scene/axes.h"
 #include "scene/base.h"
+#include "scene/classes_shown.h"
 #include "scene/cloud.h"
 #include "scene/frame.h"
 #include "scene/leaves.h"
@@ -154,8 +155,15 @@ static void cloud_points_kept()
         double h, s, v;
         rgb_to_hsv(c >> 16, c >> 8 & 255, c & 255, &h, &s, &v);
         take(h, s, v, (c >> 16) / 255.0, (c >> 8 & 255) / 255.0, (c & 255) / 255.0);
-        if (cloud_inside && !cloud_inside->test(c))
+        if (classes_on()) {
+            uint32_t code = cloud_class_code(c);
+            if (code & kClassDimmed)
+                for (int k = 0; k < 3; k++) best.shown[k] = cloud_dim(best.shown[k]);
+            else
+                for (int k = 0; k < 3; k++) best.shown[k] = level((code >> (16 - 8 * k) & 255) / 255.0);
+        } else if (cloud_inside && !cloud_inside->test(c)) {
             for (int k = 0; k < 3; k++) best.shown[k] = cloud_dim(best.shown[k]);
+        }
     }
 }
 

@@ -123,10 +123,7 @@ static bool whole_circle(const HsvRange& r)
     return r.h1 <= r.h2 && r.h2 - r.h1 >= 360.0;
 }
 
-// A light line with a dark edge, as the marks are drawn, so that it shows
-// on every colour of the solid and on the background: the edge pixels
-// first, then the core over them.
-void draw_range_shape()
+void shapes_begin()
 {
     if (!stamp) {
         stamp = new uint16_t[600][800]();
@@ -137,7 +134,10 @@ void draw_range_shape()
         memset(stamp, 0, sizeof(uint16_t) * 600 * 800);
         frame_stamp = 1;
     }
-    const HsvRange& r = range_shape;
+}
+
+void shape_trace(const HsvRange& r)
+{
     const Eye e = eye();
     ncore = 0;
     region(e, r, !whole_circle(r));
@@ -150,7 +150,13 @@ void draw_range_shape()
                 leaf.h1 = leaf.h2 = 60.0 * k;
                 region(e, leaf, true);
             }
+}
 
+// As the marks are drawn, so that the line shows on every colour of the
+// solid and on the background: the edge pixels first, then the core over
+// them.
+void shape_send(int ir, int ig, int ib)
+{
     glPointSize(1.0f);
     glBegin(GL_POINTS);
     level_colour(0, 0, 0);
@@ -158,7 +164,15 @@ void draw_range_shape()
         for (int dy = -1; dy <= 1; dy++)
             for (int dx = -1; dx <= 1; dx++)
                 if (take(core_x[i] + dx, core_y[i] + dy)) glVertex2i(core_x[i] + dx, core_y[i] + dy);
-    level_colour(255, 255, 255);
+    level_colour(ir, ig, ib);
     for (int i = 0; i < ncore; i++) glVertex2i(core_x[i], core_y[i]);
     glEnd();
+}
+
+// A light line with a dark edge.
+void draw_range_shape()
+{
+    shapes_begin();
+    shape_trace(range_shape);
+    shape_send(255, 255, 255);
 }

@@ -13,3 +13,16 @@ extern HsvRange range_shape;
 // Draws the shape's edges over the frame; display() calls it after the
 // solid and the cloud, before the marks. Draws nothing when !range_shown.
 void draw_range_shape();
+
+// The tracing, for every shape a frame draws (the range's, the classes'
+// outlines, classes_shown.h), a shape at a time, each pixel sent once in a
+// frame: the first shape drawn on a pixel keeps it.
+// A frame's shapes begin: every pixel free again (draw_range_shape() begins
+// them).
+void shapes_begin();
+// The edges of the region of range r (in degrees, as range_in_degrees()
+// gives it), and with the tree its cut through each leaf, traced on the
+// free pixels as the line's core.
+void shape_trace(const HsvRange& r);
+// The traced line sent: its dark edge, then the core in levels (ir, ig, ib).
+void shape_send(int ir, int ig, int ib);

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "scene/open_image.h"
+#include "image/classes_file.h"
 #include "image/png_file.h"
 #include "image/range_out.h"
+#include "colour/printable.h"
+#include "scene/classes_shown.h"
 #include "scene/range_shape.h"
 #include "snapshot/options.h"
 #include "snapshot/snapshot.h"
@@ -33,6 +36,17 @@ int main(int argc, char** argv)
     if (o.output == "-" && isatty(STDOUT_FILENO)) {
         fprintf(stderr, "hsv-snapshot: standard output is a terminal; redirect it or give -o FILE\n");
         return 2;
+    }
+
+    // The classes, read before the picture so that a bad file begins no other.
+    ColourClasses classes;
+    if (!o.classes_file.empty()) {
+        if (!read_classes_file(o.classes_file, &classes, &error)) {
+            fprintf(stderr, "hsv-snapshot: %s\n", printable(error).c_str());
+            return 2;
+        }
+        classes_shown = &classes;
+        classes_changed();
     }
 
     // The picture's colours; its mask and preview are written as it is read.

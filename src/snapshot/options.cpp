@@ -39,6 +39,11 @@ const char usage_text[] =
     "  --preview-out FILE\n"
     "                  with --image and --range: also write the picture with the pixels\n"
     "                  outside the range dimmed, as a PNG\n"
+    "  --classes-file FILE\n"
+    "                  show each class of a classes file ('units UNITS', then 'NAME RANGE'\n"
+    "                  a line) as its range's shape in the class's colour, the middle of\n"
+    "                  its range; with --image also draw each colour of the cloud in the\n"
+    "                  colour of the first class whose range holds it, the rest dimmed\n"
     "  --no-text       leave out the overlay text (marks' labels and the read-out too)\n"
     "  --transparent   background fully transparent (RGBA PNG; default: the window's grey, RGB PNG)\n"
     "  --crop          trim to the smallest rectangle holding every pixel that is not background\n"
@@ -46,7 +51,8 @@ const char usage_text[] =
     "  -h, --help      this text\n"
     "  --version       name and version\n"
     "\n"
-    "Exit status: 0 written, 1 a file could not be written, 2 bad command line or image.\n";
+    "Exit status: 0 written, 1 a file could not be written, 2 bad command line, image or\n"
+    "classes file.\n";
 
 namespace {
 
@@ -86,6 +92,7 @@ static bool take(Given* g, const Option& given, const OptionValue& v, std::strin
     if (given.is(option::image)) o.image = v.text;
     if (given.is(option::mask_out)) o.mask_out = v.text;
     if (given.is(option::preview_out)) o.preview_out = v.text;
+    if (given.is(option::classes_file)) o.classes_file = v.text;
     if (given.is(option::output)) o.output = v.text;
     if (given.is(option::readout)) {
         o.press_x = v.number;

@@ -18,6 +18,7 @@ struct Options {
     HsvRange range;
     std::string mask_out;     // --mask-out: "" none
     std::string preview_out;  // --preview-out: "" none
+    std::string classes_file; // --classes-file: "" none
     std::string output;       // "-" is standard output
     bool help = false, version = false;
 };

@@ -645,6 +645,52 @@ TEST_F(RangeShapeTest, WindowEqualsTheSnapshotWithTheSameRange)
     }
 }
 
+// Colour classes with a picture and a range: the classes' outlines and the
+// cloud in their colours, as hsv-snapshot draws them, in the outline, the
+// tree's cuts and the surfaces that hide parts of the outlines.
+std::string classes_file()
+{
+    static std::string path;
+    if (path.empty()) {
+        const std::string text = "units degrees\nsky 180-260,10-100,30-100\ngrass 60-170,20-100,10-100\n"
+                                 "red 330-30,30-100,20-100\n";
+        path = kOutDir + "/classes.txt";
+        write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    return path;
+}
+
+class ClassesTest : public ViewerTest {
+protected:
+    std::vector<std::string> options() const
+    {
+        return {"--classes-file", classes_file(), "--range", "90-150,30-100,30-100"};
+    }
+    std::vector<std::string> args() const override
+    {
+        std::vector<std::string> a = options();
+        a.insert(a.begin(), photo_file());
+        return a;
+    }
+};
+
+TEST_F(ClassesTest, WindowEqualsTheSnapshotWithTheSameClasses)
+{
+    std::vector<std::string> more = options();
+    more.insert(more.begin(), {"--image", photo_file()});
+    Image expected, actual;
+    ASSERT_TRUE(expected_picture(outlined(view("start")), &expected, more));
+    EXPECT_TRUE(same_picture(initial_, expected));
+    View tree = with("tree", {{"tree", 1}, {"ith", 120}, {"iph", 20}});
+    ASSERT_TRUE(type_and_settle("t Up*45 Left*20", &actual));
+    ASSERT_TRUE(expected_picture(outlined(tree), &expected, more));
+    EXPECT_TRUE(same_picture(actual, expected)) << "tree";
+    ASSERT_TRUE(type_and_settle("s", &actual));
+    more.push_back("--surface");
+    ASSERT_TRUE(expected_picture(tree, &expected, more));
+    EXPECT_TRUE(same_picture(actual, expected)) << "surface";
+}
+
 // A colour that is not one, or a picture that cannot be read, ends the viewer
 // before any window opens.
 TEST(ViewerOptions, BadMarkOrPictureExitsWithStatusTwo)

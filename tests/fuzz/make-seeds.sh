@@ -107,6 +107,7 @@ arguments "$dir/fuzz-snapshot-arguments" <<'TEXTS'
 --image|photo.png|--range|340-20,50-100,25-100|--mask-out|m.png|--preview-out=p.png|-o|o.png
 --outline|--no-text|--transparent|--crop|-o|o.png
 --surface|--wireframe|-o|o.png
+--image|photo.png|--classes-file|classes.txt|--range=0-30,0-100,0-100|-o|o.png
 --tilt|181|-o|o.png
 --help
 TEXTS
@@ -117,5 +118,6 @@ photo.png|--range|340-20,50-100,25-100|--mask-out=m.png|--preview-out|p.png
 --mark|orange|--mark=hsv(120, 50%, 80%)|-geometry|800x600+0+0|-display|:1
 --outline|-|--range=0-360,0-100,0-100
 a.png|b.png
+photo.png|--classes-file=classes.txt|--classes-file|c.txt
 --mark
 TEXTS

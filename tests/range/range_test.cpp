@@ -483,4 +483,25 @@ TEST_F(Range, ViewerWritesMaskAndPreviewBeforeItsWindow)
     EXPECT_NE(needs.err.find("--mask-out needs a picture and --range"), std::string::npos) << needs.err;
 }
 
+// A classes file the viewer cannot use ends it with one line and status 2
+// before the picture is read (no mask begun) and before any window.
+TEST_F(Range, ViewerRefusesABadClassesFileBeforeItsWindow)
+{
+    const std::string text = "units degrees\nred 0-10\n";
+    write_file(in_ + "/c.txt", std::vector<uint8_t>(text.begin(), text.end()));
+    const struct {
+        std::string file, says;
+    } cases[] = {{in_ + "/c.txt", "c.txt: line 2: '0-10' is not a range"},
+                 {in_ + "/none.txt", "none.txt: No such file or directory"}};
+    for (const auto& c : cases) {
+        Result r = run(kViewer, {picture_, "--classes-file", c.file, "--range", "340-20,50-100,25-100", "--mask-out",
+                                 "m.png"},
+                       nullptr, nullptr, false);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("hsv-viewer: " + in_ + "/" + c.says, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_TRUE(files().empty());
+    }
+}
+
 }  // namespace

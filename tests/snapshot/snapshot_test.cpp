@@ -108,8 +108,13 @@ protected:
 
 struct BadLine {
     std::vector<std::string> args;
-    const char* says;  // part of the one-line message
+    std::string says;  // part of the one-line message
 };
+
+std::vector<uint8_t> text_bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 TEST_F(Snapshot, BadCommandLinesExitTwoWithOneLineAndWriteNothing)
 {
@@ -394,6 +399,16 @@ TEST_F(SnapshotImage, BadPicturesAndOptionsExitTwoAndWriteNothing)
         {{"--image", good, "--units", "opencv"}, "--units goes with --range"},
         {{"--image", good, "--range", "0-10,0-255,0-256", "--units", "opencv"}, "--range: '0-10,0-255,0-256': value 256 is past 255"},
         {{"--image", good, "--units=opencv-fill", "--range", "0-10,0-255,0-255"}, "--units: 'opencv-fill' is not a unit"},
+        // A classes file that cannot be read or is not one, read before the picture.
+        {{"--image", good, "--classes-file", in_ + "/missing.txt"}, "missing.txt: No such file or directory"},
+        {{"--image", good, "--classes-file",
+          file("bad.txt", text_bytes("units degrees\n# two\nred 340-20,50-100,50-100\nblue 200-260,50-100\n")),
+          "--range", "0-30,0-100,0-100", "--mask-out", "m.png"},
+         "hsv-snapshot: " + in_ + "/bad.txt: line 4: '200-260,50-100' is not a range"},
+        {{"--classes-file", file("no-class.txt", text_bytes("units opencv\n\n"))}, "no-class.txt: line 3: no class"},
+        {{"--classes-file", file("units.txt", text_bytes("red 0-10,0-100,0-100\n"))},
+         "units.txt: line 1: the file starts with 'units UNITS'"},
+        {{"--classes-file", ""}, "--classes-file: the file name is empty"},
     };
     for (const BadLine& c : cases) {
         std::vector<std::string> args = c.args;
@@ -457,6 +472,68 @@ TEST_F(SnapshotImage, MaskAndPreviewOfWhatTheRangeHolds)
     EXPECT_EQ(unwritable.err.find('\n'), unwritable.err.size() - 1) << unwritable.err;
     // A range without a picture shows its shape in the solid.
     EXPECT_NE(differing_box(picture({"--range", "340-50,50-100,50-100", "--no-text"}), picture({"--no-text"}))[2], -1);
+}
+
+// With a classes file each colour of the cloud is drawn in the colour of
+// its class (the middle of the class's range), a colour in no class dimmed
+// as a colour outside a range is. The cloud's pixels are found by drawing
+// the view with the picture and without: a class's outline may hide some
+// of them, never all.
+TEST_F(SnapshotImage, ClassesColourTheCloud)
+{
+    // Three bands of eight shades each: reds (hue about 355), oranges (34),
+    // blues (233).
+    PngPicture p;
+    p.width = 48;
+    p.height = 8;
+    p.colour_type = PNG_COLOR_TYPE_RGB;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            uint16_t k = uint16_t(4 * (x % 8) + y % 2);
+            uint16_t c[3][3] = {{uint16_t(220 - k), 10, 20}, {uint16_t(250 - k), 140, 0}, {20, 40, uint16_t(200 - k)}};
+            const uint16_t* band = c[x / 16];
+            p.samples.insert(p.samples.end(), {band[0], band[1], band[2]});
+        }
+    std::string picture_path = file("shades.png", encode_png(p));
+    std::string classes = file("classes.txt", text_bytes("units degrees\n"
+                                                         "red 340-20,50-100,50-100\n"
+                                                         "green 80-160,50-100,50-100\n"
+                                                         "blue 220-240,50-100,50-100\n"));
+    const std::vector<std::string> view{"--outline", "--no-text", "--tilt", "50", "--turn", "200"};
+    auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), view.begin(), view.end());
+        return picture(more);
+    };
+    PngData cloud = with({"--image", picture_path}), solid = with({});
+    PngData classed = with({"--image", picture_path, "--classes-file", classes});
+    PngData outlines = with({"--classes-file", classes});
+    // The middles of the ranges, worked by hand: red hue 0, blue 230, both
+    // at saturation and value 75%.
+    const uint8_t red[3] = {191, 48, 48}, blue[3] = {48, 72, 191};
+    int found[3] = {0, 0, 0}, covered = 0;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++) {
+            const uint8_t* c = at(cloud, x, y);
+            if (memcmp(c, at(solid, x, y), 3) == 0) continue;  // no point of the cloud here
+            const uint8_t* got = at(classed, x, y);
+            if (memcmp(got, at(outlines, x, y), 3) == 0) {
+                covered++;  // an outline over the point, or the point in the outline's colour
+                continue;
+            }
+            int band = c[2] > c[0] ? 2 : c[1] > 100 ? 1 : 0;
+            uint8_t dimmed[3];
+            for (int i = 0; i < 3; i++) dimmed[i] = uint8_t(80 + (c[i] - 80) / 4);
+            const uint8_t* want = band == 0 ? red : band == 2 ? blue : dimmed;
+            ASSERT_EQ(memcmp(got, want, 3), 0) << "band " << band << " at " << x << "," << y << ": "
+                                               << int(got[0]) << " " << int(got[1]) << " " << int(got[2]);
+            found[band]++;
+        }
+    for (int band = 0; band < 3; band++) EXPECT_GE(found[band], 5) << "band " << band;
+    EXPECT_LT(covered, found[0] + found[1] + found[2]);
+    // The outlines are drawn with or without a picture; a range given as
+    // well is drawn too.
+    EXPECT_NE(differing_box(outlines, solid)[2], -1);
+    EXPECT_NE(with({"--classes-file", classes, "--range", "80-160,50-100,50-100"}).rgba, outlines.rgba);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "scene/classes_shown.h"
+
+#include <memory>
+
+#include "colour/range.h"
+#include "image/labeller.h"
+#include "raster/colour.h"
+#include "scene/range_shape.h"
+
+const ColourClasses* classes_shown = nullptr;
+int class_selected = 0;
+long classes_serial = 0;
+
+// What is worked out once a change, at the first use after it: each class's
+// colour, and the memo of each colour's class.
+static bool stale = true;
+static uint32_t colour_of[kMaxClasses + 1];  // [label]
+static std::unique_ptr<Labeller> labeller;
+
+bool classes_on()
+{
+    return classes_shown && !classes_shown->list.empty();
+}
+
+void classes_changed()
+{
+    stale = true;
+    labeller.reset();  // it holds the classes it was made for
+    classes_serial++;
+}
+
+// Only with classes shown.
+static void work_out()
+{
+    if (!stale) return;
+    const std::vector<ColourClass>& list = classes_shown->list;
+    for (size_t i = 0; i < list.size(); i++) colour_of[i + 1] = class_colour(list[i].range);
+    labeller.reset(new Labeller(*classes_shown));
+    stale = false;
+}
+
+int class_label(uint32_t rgb)
+{
+    if (!classes_on()) return 0;
+    work_out();
+    return labeller->label(rgb);
+}
+
+uint32_t class_label_colour(int label)
+{
+    if (!classes_on() || label < 1 || size_t(label) > classes_shown->list.size()) return 0;
+    work_out();
+    return colour_of[label];
+}
+
+uint32_t class_point_colour(uint32_t rgb)
+{
+    int label = class_label(rgb);
+    if (label) return colour_of[label];
+    return uint32_t(cloud_dim(rgb >> 16 & 255)) << 16 | uint32_t(cloud_dim(rgb >> 8 & 255)) << 8 |
+           uint32_t(cloud_dim(rgb & 255));
+}
+
+// Each outline a line with a dark edge, as the range's shape, its core in
+// the class's colour on the curve in use (as the cloud's points of that
+// colour). They share the range's shape's pixels: drawn after it, they
+// keep off the pixels it took, so the range being set stays whole where a
+// class's edge runs along it; of two classes' outlines the first keeps
+// theirs, as a colour in both belongs to the first.
+void draw_class_shapes()
+{
+    if (!classes_on()) return;
+    work_out();
+    if (!range_shown) shapes_begin();
+    const std::vector<ColourClass>& list = classes_shown->list;
+    for (size_t i = 0; i < list.size(); i++) {
+        int label = int(i) + 1;
+        if (range_shown && label == class_selected) continue;
+        shape_trace(range_in_degrees(list[i].range));
+        uint32_t c = colour_of[label];
+        shape_send(level((c >> 16) / 255.0), level((c >> 8 & 255) / 255.0), level((c & 255) / 255.0));
+    }
+}
