@@ -4,7 +4,8 @@
 of two classes and background picks give each class the range hsv-range
 --fit PICTURE --class NAME ... --class NAME ... --not ... prints for the
 same pixels, the sliders then edit the selected class alone, and removing a
-class fits the one left to its own picks; the label view shows each pixel
+class fits the one left to its own picks; the solid shows every class as
+hsv-snapshot --classes-file draws them; the label view shows each pixel
 tinted half-way to its class's colour (dimmed in none) exactly as hsv-range
 --classes-file labels the picture, and each class's share is that label
 map's; the code panel's Python and NumPy, run on the picture, make
@@ -232,6 +233,24 @@ def test_label_view(s):
     check(shown_picture(d) == dimmed, "the label view off does not show the picture dimmed again")
 
 
+def test_solid_classes(s):
+    """With two classes or more the solid shows every class: a class just
+    added, selected and without a range, leaves the others' outlines in
+    their colours and the cloud coloured by class, exactly as hsv-snapshot
+    --classes-file draws the same classes."""
+    d = s.driver
+    path = make_bands(os.path.join(s.out, "bands.png"))
+    bt.load(d, s.url + LABEL_ADDRESS)
+    bt.open_picture(d, path)
+    add_class(d)
+    settle(d)
+    check(field(d, "range") == "" and classes(d)[3]["set"] is False, f"the class added: {classes(d)[3]}")
+    classes_file = os.path.join(s.out, "solid.classes")
+    with open(classes_file, "w") as f:
+        f.write(page_classes_file(d))
+    s.same_picture("classes in the solid", ["--image", path, "--classes-file", classes_file])
+
+
 def run_code(code, path):
     """Runs code with img (the picture, BGR) and returns its 'labels'."""
     import cv2
@@ -305,7 +324,7 @@ def test_classes_kept(s):
     check(kept(d) == before, f"after a reload: {kept(d)}, before: {before}")
 
 
-TESTS = [test_two_classes_fit, test_label_view, test_code_classes, test_classes_kept]
+TESTS = [test_two_classes_fit, test_label_view, test_solid_classes, test_code_classes, test_classes_kept]
 
 
 def main(argv):
