@@ -1,9 +1,6 @@
 #include "scene/classes_shown.h"
 
-#include <memory>
-
 #include "colour/range.h"
-#include "image/labeller.h"
 #include "raster/colour.h"
 #include "scene/range_shape.h"
 
@@ -12,10 +9,10 @@ int class_selected = 0;
 long classes_serial = 0;
 
 // What is worked out once a change, at the first use after it: each class's
-// colour, and the memo of each colour's class.
+// colour. (A colour's class is asked once a change for each cloud colour,
+// which keeps the answers: a memo of all 2^24 would cost more to clear.)
 static bool stale = true;
 static uint32_t colour_of[kMaxClasses + 1];  // [label]
-static std::unique_ptr<Labeller> labeller;
 
 bool classes_on()
 {
@@ -25,7 +22,6 @@ bool classes_on()
 void classes_changed()
 {
     stale = true;
-    labeller.reset();  // it holds the classes it was made for
     classes_serial++;
 }
 
@@ -35,15 +31,13 @@ static void work_out()
     if (!stale) return;
     const std::vector<ColourClass>& list = classes_shown->list;
     for (size_t i = 0; i < list.size(); i++) colour_of[i + 1] = class_colour(list[i].range);
-    labeller.reset(new Labeller(*classes_shown));
     stale = false;
 }
 
 int class_label(uint32_t rgb)
 {
     if (!classes_on()) return 0;
-    work_out();
-    return labeller->label(rgb);
+    return class_of(*classes_shown, rgb);
 }
 
 uint32_t class_label_colour(int label)
