@@ -185,16 +185,18 @@ std::string hundredths(long k)
 // The greatest hundredth whose text reads back at most x, and the least
 // whose text reads back at least x: decided on the text as parse_range()
 // reads it, not on x * 100, which may round either way.
+// x * 100 may fall just short of a hundredth whose text reads back as x
+// (0.58 * 100 is 57.99...), so each search starts one past it.
 long down(double x)
 {
-    long k = std::lround(std::floor(x * 100.0));
+    long k = std::lround(std::floor(x * 100.0)) + 1;
     while (k > 0 && strtod(hundredths(k).c_str(), nullptr) > x) k--;
     return k;
 }
 
 long up(double x, long max)
 {
-    long k = std::lround(std::ceil(x * 100.0));
+    long k = std::max(0L, std::lround(std::ceil(x * 100.0)) - 1);
     while (k < max && strtod(hundredths(k).c_str(), nullptr) < x) k++;
     return std::min(k, max);
 }

@@ -106,6 +106,25 @@ TEST(Fit, TextRoundsOutward)
     for (const Case& c : cases) EXPECT_EQ(range_text(c.r), c.text);
 }
 
+// A range read from text in hundredths is written as that text, every
+// hundredth of the hue circle and of the percent scale as either end:
+// 0.58 * 100 falls just short of 58, which once wrote 0.57.
+TEST(Fit, TextReadsBackAsWritten)
+{
+    for (int k = 0; k <= 36000; k++) {
+        char h[16], p[16];
+        snprintf(h, sizeof h, "%d.%02d", k / 100, k % 100);
+        snprintf(p, sizeof p, "%d.%02d", k % 10001 / 100, k % 10001 % 100);
+        std::string text = std::string(h) + "-" + h + "," + p + "-" + p + ",0-100";
+        HsvRange r;
+        std::string error;
+        ASSERT_TRUE(parse_range(text, &r, &error)) << text;
+        HsvRange again;
+        ASSERT_TRUE(parse_range(range_text(r), &again, &error));
+        ASSERT_TRUE(same_range(again, r)) << text << " written as " << range_text(r);
+    }
+}
+
 TEST(Fit, Tolerance)
 {
     struct Case {
