@@ -431,6 +431,18 @@ static bool read_values(Walk* walk, RangeOptions* o, std::string* error)
             }
             to->push_back(l);
         }
+    // The classes file is written last, over nothing that was read.
+    for (const PickGroup& g : o->groups)
+        if (o->save_classes == g.picture) {
+            *error = "--save-classes names a picture";
+            return false;
+        }
+    for (const std::vector<Labelled>* set : {&o->train, &o->test})
+        for (const Labelled& l : *set)
+            if (o->save_classes == l.picture || o->save_classes == l.mask) {
+                *error = std::string("--save-classes names a ") + (o->save_classes == l.picture ? "picture" : "labels file");
+                return false;
+            }
     return true;
 }
 

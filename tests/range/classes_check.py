@@ -280,6 +280,10 @@ def check_bad_input(binary, work):
         ("a bad classes file", ["--classes-file", bad_line, picture, "--labels-out", out], "line 3"),
         ("a class named twice", ["--train", f"{picture}:{labels}", "--classes", "a,b,a"], "twice"),
         ("picks before --class", ["--fit", picture, "3,3", "--class", "a", "4,4"], "--class"),
+        ("--save-classes over the labels", ["--train", f"{picture}:{labels}", "--classes", "a,b,c", "--save-classes",
+                                            labels], "names a labels file"),
+        ("--save-classes over a picture", ["--fit", picture, "--class", "a", "4,4", "--save-classes", picture],
+         "names a picture"),
     ]
     for what, args, says in cases:
         got = run(binary, *args)
