@@ -75,3 +75,9 @@ void draw_class_shapes()
         shape_send(level((c >> 16) / 255.0), level((c >> 8 & 255) / 255.0), level((c & 255) / 255.0));
     }
 }
+
+uint32_t cloud_class_code(uint32_t rgb)
+{
+    int label = class_label(rgb);
+    return label ? class_label_colour(label) : rgb | kClassDimmed;
+}

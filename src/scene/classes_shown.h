@@ -38,3 +38,10 @@ int class_label(uint32_t rgb);
 // The colour of class 'label' (1-based) as class_colour() gives it (0 for
 // no such class).
 uint32_t class_label_colour(int label);
+
+// With classes shown, the colour a cloud point of colour rgb is sent in:
+// its class's colour, or, in no class, its own with kClassDimmed set.
+// Either goes through the levels of the curve in use, and with
+// kClassDimmed is dimmed after them, as a colour outside a range is.
+constexpr uint32_t kClassDimmed = 1u << 24;
+uint32_t cloud_class_code(uint32_t rgb);

@@ -118,11 +118,6 @@ void describe_range(const HsvRange* range, double share)
     snprintf(cloud_line[3], sizeof cloud_line[3], "in range: %.1f%% of pixels", share);
 }
 
-uint32_t cloud_class_code(uint32_t rgb)
-{
-    int label = class_label(rgb);
-    return label ? class_label_colour(label) : rgb | kClassDimmed;
-}
 
 // With classes shown, each point's cloud_class_code(), worked out for the
 // points and the classes of one change, in room that only grows.

@@ -53,12 +53,6 @@ int cloud_points_inside(const HsvRange& r, ColourSet* inside);
 // other points (a kept cloud is of one, kept.h).
 extern long cloud_places_made;
 
-// With classes shown (classes_shown.h), the colour a point of colour rgb is
-// sent in: its class's colour, or, in no class, its own with kClassDimmed
-// set. Either goes through the levels of the curve in use, and with
-// kClassDimmed is dimmed after them, as a colour outside a range is.
-constexpr uint32_t kClassDimmed = 1u << 24;
-uint32_t cloud_class_code(uint32_t rgb);
 
 // The cloud's points, inside the frame's batch after the solid; with
 // solid_kept, laid again from the kept cloud, or recorded, as the solid is.

@@ -2,7 +2,7 @@
 
 #include "view/state.h"
 #include "image/colour_set.h"
-#include "scene/cloud.h"
+#include "scene/classes_shown.h"
 
 bool kept_recording = false;
 uint32_t (*kept_colour)[800] = nullptr;

@@ -87,5 +87,5 @@ void kept_cloud_end(long points);
 // no inside), 'dimmed' for the others, and puts the kept depths back.
 void kept_cloud_lay(const ColourSet* inside, const int* shown, const int* dimmed);
 // The same with classes shown: each kept pixel as cloud_class_code() says
-// (cloud.h), in 'shown' or 'dimmed' levels.
+// (classes_shown.h), in 'shown' or 'dimmed' levels.
 void kept_cloud_lay_classes(const int* shown, const int* dimmed);
